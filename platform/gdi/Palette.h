@@ -28,7 +28,10 @@ public:
     bool IsFor(std::uint32_t version, std::size_t count) const { return valid_ && version_ == version && count_ == count; }
     std::uint8_t Lookup(COLORREF c) const;
 private:
+    // Per 5-5-5 cell, the entries that can be nearest for some colour of the cell (ascending):
+    // table_[cellStart_[cell] .. cellStart_[cell + 1]). Most cells hold exactly one.
     std::vector<std::uint8_t> table_;
+    std::vector<std::uint32_t> cellStart_;
     std::vector<RGBQUAD> colors_;
     std::uint32_t version_ = 0;
     std::size_t count_ = 0;
