@@ -66,8 +66,9 @@ public:
     virtual std::optional<InputEvent> PollInput() = 0;
 
     // Waits until input is waiting or base::Clock() reaches deadlineNs (base::kNoDeadline: no
-    // deadline). Returns false when nothing can ever arrive (a headless host with no input
-    // scheduled and no deadline), so a caller never hangs.
+    // deadline). Returns true in both cases (the caller polls to see which), and false only when
+    // nothing can ever arrive (a headless host with no input scheduled and no deadline), so a
+    // caller never hangs.
     virtual bool WaitForInput(std::int64_t deadlineNs) = 0;
 
     virtual void SetCursorVisible(bool visible) = 0;

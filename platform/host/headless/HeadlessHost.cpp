@@ -1,0 +1,104 @@
+#include "platform/host/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Exception.h"
+#include "platform/host/SurfaceConvert.h"
+
+namespace host {
+
+namespace {
+std::string SizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+}  // namespace
+
+HeadlessHost::HeadlessHost(ScreenSpec spec) : spec_(spec) {
+    if (spec.width < 1 || spec.height < 1) throw base::Exception("invalid screen size " + SizeText(spec.width, spec.height));
+    if (static_cast<std::size_t>(spec.storage) >= std::size_t(base::kPixelFormatCount))
+        throw base::Exception("invalid screen pixel format");
+    display_ = RgbImage(spec.width, spec.height);
+}
+
+void HeadlessHost::Present(const SurfaceView& surface, const base::RECT& dirty) {
+    CheckSurface(surface);
+    if (surface.width != spec_.width || surface.height != spec_.height || surface.format != spec_.storage)
+        throw base::Exception("presented surface of " + SizeText(surface.width, surface.height) +
+                              " does not match the screen of " + SizeText(spec_.width, spec_.height) +
+                              " or its format");
+    ++presentCount_;
+    presentedRects_.push_back(dirty);
+    const base::RECT r = ClipToSurface(surface, dirty);
+    if (!base::IsRectEmpty(r))
+        ConvertRect(surface, r, display_.pixels.data() + std::ptrdiff_t(r.top) * display_.width + r.left, display_.width);
+    if (keepFrames_) frames_.push_back(display_);
+}
+
+void HeadlessHost::ReleaseDue(std::int64_t now) {
+    auto end = scheduled_.upper_bound(now);
+    for (auto it = scheduled_.begin(); it != end; ++it) waiting_.push_back(it->second);
+    scheduled_.erase(scheduled_.begin(), end);
+}
+
+std::optional<InputEvent> HeadlessHost::PollInput() {
+    if (!scheduled_.empty()) ReleaseDue(base::Clock().NowNs());
+    if (waiting_.empty()) return std::nullopt;
+    InputEvent e = waiting_.front();
+    waiting_.pop_front();
+    return e;
+}
+
+bool HeadlessHost::WaitForInput(std::int64_t deadlineNs) {
+    auto& clock = base::Clock();
+    if (!scheduled_.empty()) ReleaseDue(clock.NowNs());
+    if (!waiting_.empty()) return true;
+
+    // A hook that waits itself (a nested modal loop) must not re-enter itself.
+    if (idleHook_ && !inIdleHook_) {
+        inIdleHook_ = true;
+        ++idleCalls_;
+        try {
+            idleHook_();
+        } catch (...) {
+            inIdleHook_ = false;
+            throw;
+        }
+        inIdleHook_ = false;
+        if (!waiting_.empty()) return true;
+    }
+
+    const std::int64_t next = scheduled_.empty() ? base::kNoDeadline : scheduled_.begin()->first;
+    const std::int64_t until = std::min(deadlineNs, next);
+    if (until == base::kNoDeadline) return false;
+    // A simulated clock jumps; the real one sleeps. Either way the clock has reached `until`.
+    clock.SleepUntil(until);
+    if (!scheduled_.empty()) ReleaseDue(std::max(until, clock.NowNs()));
+    return true;
+}
+
+void HeadlessHost::Inject(const InputEvent& event) { waiting_.push_back(event); }
+
+void HeadlessHost::InjectKey(int virtualKey, Modifiers m) {
+    Inject(KeyDownEvent(virtualKey, m));
+    Inject(KeyUpEvent(virtualKey, m));
+}
+
+void HeadlessHost::Schedule(std::int64_t atNs, const InputEvent& event) { scheduled_.emplace(atNs, event); }
+
+void HeadlessHost::SetCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    cursorHistory_.push_back(visible);
+}
+
+void HeadlessHost::SetKeepFrames(bool keep) {
+    keepFrames_ = keep;
+    frames_.clear();
+}
+
+void HeadlessHost::ClearPresents() {
+    presentCount_ = 0;
+    presentedRects_.clear();
+    frames_.clear();
+}
+
+}  // namespace host

@@ -1,0 +1,85 @@
+#pragma once
+// The host of tests and benchmarks: a screen of any size and layout, input the test injects or
+// schedules on base::Clock(), and a record of everything presented.
+//
+// The recorded display is what a real screen would show: it starts black and each Present copies
+// only its dirty rectangle into it, so an area the desktop drew but never presented stays old
+// here too. (host::ToRgbImage converts a whole surface when a test wants the surface itself.)
+//
+// WaitForInput never sleeps on a simulated clock: it jumps the clock to the next deadline or
+// scheduled event. It returns true when input is waiting or the wait reached its deadline, and
+// false only when nothing is scheduled and there is no deadline, so a loop with nothing to wait
+// for ends instead of hanging. The idle hook runs before every wait and may inject input (a test
+// answering a modal box from inside its loop).
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/host/Events.h"
+#include "platform/host/Host.h"
+#include "platform/host/RgbImage.h"
+
+namespace host {
+
+class HeadlessHost final : public Host {
+public:
+    // Throws base::Exception for a size below 1 x 1. Planes and bits are reported as given.
+    explicit HeadlessHost(ScreenSpec spec = {});
+
+    ScreenSpec Screen() const override { return spec_; }
+    // Throws base::Exception when the surface is not the screen's size and format.
+    void Present(const SurfaceView& surface, const base::RECT& dirty) override;
+    std::optional<InputEvent> PollInput() override;
+    bool WaitForInput(std::int64_t deadlineNs) override;
+    void SetCursorVisible(bool visible) override;
+    bool CursorVisible() const override { return cursorVisible_; }
+
+    // Input. Injected events wait at once; a scheduled one waits once base::Clock() reaches atNs.
+    // Events due at the same time keep the order they were given in.
+    void Inject(const InputEvent& event);
+    void InjectKey(int virtualKey, Modifiers m = {});  // key down, then key up
+    void Schedule(std::int64_t atNs, const InputEvent& event);
+    std::size_t WaitingCount() const { return waiting_.size(); }
+    std::size_t ScheduledCount() const { return scheduled_.size(); }
+    void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+    int IdleCalls() const { return idleCalls_; }
+
+    // Presents.
+    int PresentCount() const { return presentCount_; }
+    const std::vector<base::RECT>& PresentedRects() const { return presentedRects_; }  // as given
+    const RgbImage& LastFrame() const { return display_; }
+    // Keeps a copy of the display after every present (off by default: a frame of a large screen
+    // is megabytes). Switching it on starts an empty list.
+    void SetKeepFrames(bool keep);
+    const std::vector<RgbImage>& Frames() const { return frames_; }
+    // Forgets the count, the rectangles and the kept frames; the display keeps its pixels.
+    void ClearPresents();
+
+    // Every SetCursorVisible call's value, in order.
+    const std::vector<bool>& CursorHistory() const { return cursorHistory_; }
+
+private:
+    void ReleaseDue(std::int64_t now);
+
+    ScreenSpec spec_;
+    std::deque<InputEvent> waiting_;
+    std::multimap<std::int64_t, InputEvent> scheduled_;
+    std::function<void()> idleHook_;
+    bool inIdleHook_ = false;
+    int idleCalls_ = 0;
+
+    int presentCount_ = 0;
+    std::vector<base::RECT> presentedRects_;
+    RgbImage display_;
+    bool keepFrames_ = false;
+    std::vector<RgbImage> frames_;
+
+    bool cursorVisible_ = true;
+    std::vector<bool> cursorHistory_;
+};
+
+}  // namespace host
