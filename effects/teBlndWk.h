@@ -1,0 +1,88 @@
+#pragma once
+// The pixel work of one cross-fade frame: the packed-word blend of 15/16-bit and byte layouts,
+// the true-colour blend, the equal-word count that decides whether the packed blend may skip
+// words, and the ordered 8x8 dissolve of palette screens.
+//
+// The block kernels see raw memory only: a pixel block is a run of little-endian 32-bit words
+// (row padding included); they never look at rows, never clip and never fail. A ByteCount below
+// 4 writes nothing; a ByteCount that is not a multiple of 4 leaves its last 1..3 bytes alone.
+// Work may not overlap Dst or Src. Each kernel writes the same bytes on every CPU: the fast
+// paths (AVX2, AVX-512) are chosen once at run time and agree with the portable one to the bit.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/Gdi.h"
+
+namespace effects {
+
+// Pixel formats as the kernels see them, numbered like the engine's TTEPixelFormat (tepf15Bit = 4,
+// tepf16Bit = 5, tepf24Bit = 6, tepf32Bit = 7), so a value converts with a static_cast. Every
+// value other than kf15Bit and kf16Bit blends in the byte layout.
+enum class TTEKernelFormat : std::uint8_t {
+    kf15Bit = 4,
+    kf16Bit = 5,
+    kf24Bit = 6,
+    kf32Bit = 7,
+};
+
+// The packed-word blend of one frame. Level is 1..31 for kf15Bit/kf16Bit (out of 32) and 1..254
+// otherwise (out of 255). For every colour field (byte, 5-bit or 6-bit field) with value d in Dst
+// and s in Src it writes, with floor towards minus infinity:
+//   15/16-bit: Level <= 16: s + floor((d - s) * Level / 32), above: d + floor((s - d) * (32 - Level) / 32)
+//   bytes:     Level <= 128: s + floor((d - s) * Level / 256), above: d + floor((s - d) * (255 - Level) / 256)
+// Bit 15 of each 15-bit pixel is written 0. With EqualPercent >= 10, words equal in Dst and Src
+// are not written at all (Work is expected to hold the before image there).
+void BlendPacked(void* WorkBits, const void* DstBits, const void* SrcBits, std::ptrdiff_t ByteCount, int Level,
+                 TTEKernelFormat Format, int EqualPercent);
+
+// The true-colour frame of Level 1..254 out of 255: every byte moves from its Src value (level 0)
+// towards its Dst value (level 255). Identical, to the bit, to BlendPacked's byte layout with the
+// skip rule off.
+void BlendTrueColor(void* WorkBits, const void* DstBits, const void* SrcBits, std::ptrdiff_t ByteCount, int Level);
+
+// The kernel the effect runs on one frame of raw blocks: BlendPacked for kf15Bit/kf16Bit,
+// BlendTrueColor for every other format (which takes no EqualPercent).
+void BlendPixelBlocks(void* WorkBits, const void* DstBits, const void* SrcBits, std::ptrdiff_t ByteCount, int Level,
+                      TTEKernelFormat Format, int EqualPercent);
+
+// Number of indices i, 0 <= i < Count, with A[i] == B[i] (32-bit words); 0 when Count <= 0.
+std::ptrdiff_t CountEqualWords(const void* A, const void* B, std::ptrdiff_t Count);
+
+// One cell of the 8x8 dissolve tile: column x and row y from the top-left corner.
+struct TTEDissolveCell {
+    std::uint8_t x;
+    std::uint8_t y;
+    friend constexpr bool operator==(TTEDissolveCell, TTEDissolveCell) = default;
+};
+
+// The order in which the 64 cells turn from the before to the after image: DissolveOrder[k - 1]
+// is the cell of step k (1..64).
+extern const std::array<TTEDissolveCell, 64> DissolveOrder;
+inline TTEDissolveCell DissolveCell(int step) { return DissolveOrder[static_cast<std::size_t>(step - 1)]; }
+
+// The dissolve frame of Level 1..63 on plain device contexts. Mask is an 8x8 monochrome bitmap,
+// not selected into any DC, kept for a whole pass (white when created): cells 1..Level of
+// DissolveOrder are set black in it, then it becomes Work's pattern brush (origin 0,0) and
+// Dst is transferred onto Work over Width x Height with ROP 0x00AC0744, so that pixel (X, Y) of
+// Work shows Dst exactly where cell (X mod 8, Y mod 8) is black. Work's brush, brush origin and
+// colours are put back and the pattern brush deleted, also when an error passes.
+void DissolveFrameDC(gdi::HDC Work, gdi::HDC Dst, int Width, int Height, int Level, gdi::HBITMAP Mask);
+
+namespace detail {
+
+// The instruction-set paths of the block kernels. Tests force each one the CPU supports and
+// compare it with kPortable; production code never chooses: the fastest supported path is
+// picked on first use.
+enum class KernelPath : std::uint8_t { kPortable, kAvx2, kAvx512 };
+
+bool CpuSupports(KernelPath path);
+KernelPath ActiveKernelPath();
+// Returns false (and changes nothing) when the CPU lacks the path.
+bool ForceKernelPath(KernelPath path);
+// Back to the automatic choice.
+void ResetKernelPath();
+
+}  // namespace detail
+
+}  // namespace effects

@@ -1,0 +1,155 @@
+// Each fast path against the portable one on seeded random blocks of odd lengths at odd
+// addresses, with runs and scatterings of equal words: the bytes written (and the bytes left
+// alone around and inside the block) must be identical.
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "tests/effects/kernels/KernelTestSupport.h"
+
+namespace {
+
+using namespace kernel_test;
+
+constexpr std::size_t kGuard = 64;
+
+// A block at a chosen misalignment inside a larger buffer, so writes outside it show up.
+struct Placed {
+    std::vector<std::uint8_t> buffer;
+    std::size_t offset;
+    std::uint8_t* data() { return buffer.data() + offset; }
+    const std::uint8_t* data() const { return buffer.data() + offset; }
+};
+
+Placed Place(const std::vector<std::uint8_t>& block, std::size_t offset, std::mt19937& rng) {
+    Placed p{RandomBytes(rng, block.size() + offset + 2 * kGuard), kGuard + offset};
+    std::copy(block.begin(), block.end(), p.buffer.begin() + std::ptrdiff_t(p.offset));
+    return p;
+}
+
+struct Trial {
+    TTEKernelFormat format;
+    bool trueColor;
+    int equalPercent;
+    int level;
+    std::size_t words;
+    std::size_t workOffset, dstOffset, srcOffset;
+};
+
+std::vector<std::size_t> Lengths() {
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 1; n <= 40; ++n) lengths.push_back(n);
+    for (std::size_t n : {47, 63, 64, 65, 127, 128, 129, 255, 1023, 4097}) lengths.push_back(n);
+    return lengths;
+}
+
+// Dst made from Src: words equal with the given share, in runs or scattered.
+std::vector<std::uint8_t> MakeDst(const std::vector<std::uint8_t>& src, std::mt19937& rng) {
+    std::vector<std::uint8_t> dst = RandomBytes(rng, src.size());
+    const std::size_t words = src.size() / 4;
+    const int style = int(rng() % 4);
+    for (std::size_t i = 0; i < words; ++i) {
+        bool equal = false;
+        switch (style) {
+        case 0: break;                                    // nothing equal
+        case 1: equal = rng() % 10 < 3; break;            // scattered
+        case 2: equal = (i / 13) % 2 == 0; break;         // runs across vector borders
+        case 3: equal = rng() % 50 != 0; break;           // nearly all equal
+        }
+        if (equal) SetWord(dst, i, Word(src, i));
+    }
+    return dst;
+}
+
+class FastPaths : public testing::TestWithParam<KernelPath> {};
+class AllPaths : public testing::TestWithParam<KernelPath> {};
+
+TEST_P(FastPaths, BlendWritesTheSameBytesAsPortable) {
+    if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
+    std::mt19937 rng(424242u + unsigned(GetParam()));
+    const TTEKernelFormat formats[] = {TTEKernelFormat::kf15Bit, TTEKernelFormat::kf16Bit, TTEKernelFormat::kf24Bit,
+                                       TTEKernelFormat::kf32Bit};
+    const std::size_t offsets[] = {0, 1, 2, 3, 4, 8, 12, 20, 36, 60};
+    int trials = 0;
+    for (std::size_t words : Lengths()) {
+        for (int repeat = 0; repeat < 12; ++repeat, ++trials) {
+            Trial t{};
+            t.format = formats[rng() % 4];
+            t.trueColor = !IsPacked16(t.format) && rng() % 2 == 0;
+            t.equalPercent = int(rng() % 3) * 10 - (rng() % 2 ? 1 : 0);  // -1, 0, 9, 10, 19, 20
+            const int levels = IsPacked16(t.format) ? 31 : 254;
+            t.level = repeat == 0 ? 1 : repeat == 1 ? levels : 1 + int(rng() % unsigned(levels));
+            t.words = words;
+            t.workOffset = offsets[rng() % std::size(offsets)];
+            t.dstOffset = offsets[rng() % std::size(offsets)];
+            t.srcOffset = offsets[rng() % std::size(offsets)];
+            SCOPED_TRACE(testing::Message() << "format " << int(t.format) << (t.trueColor ? " true colour" : "")
+                                            << " equal% " << t.equalPercent << " level " << t.level << " words "
+                                            << t.words << " offsets " << t.workOffset << "/" << t.dstOffset << "/"
+                                            << t.srcOffset);
+
+            const auto srcBlock = RandomBytes(rng, words * 4);
+            const auto dstBlock = MakeDst(srcBlock, rng);
+            const auto workBlock = RandomBytes(rng, words * 4);
+            const Placed src = Place(srcBlock, t.srcOffset, rng), dst = Place(dstBlock, t.dstOffset, rng);
+            Placed expected = Place(workBlock, t.workOffset, rng);
+            Placed actual = expected;
+
+            auto run = [&](Placed& work) {
+                const auto bytes = std::ptrdiff_t(words * 4);
+                if (t.trueColor)
+                    effects::BlendTrueColor(work.data(), dst.data(), src.data(), bytes, t.level);
+                else
+                    effects::BlendPacked(work.data(), dst.data(), src.data(), bytes, t.level, t.format,
+                                         t.equalPercent);
+            };
+            {
+                PathScope portable(KernelPath::kPortable);
+                ASSERT_TRUE(portable.Forced());
+                run(expected);
+            }
+            {
+                PathScope fast(GetParam());
+                run(actual);
+            }
+            ASSERT_EQ(actual.buffer, expected.buffer);
+        }
+    }
+    EXPECT_GT(trials, 500);
+}
+
+TEST_P(AllPaths, CountEqualWordsMatchesAPlainCount) {
+    if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
+    std::mt19937 rng(777u + unsigned(GetParam()));
+    PathScope scope(GetParam());
+    for (std::size_t words : Lengths()) {
+        for (int repeat = 0; repeat < 6; ++repeat) {
+            const auto aBlock = RandomBytes(rng, words * 4);
+            const auto bBlock = MakeDst(aBlock, rng);
+            std::ptrdiff_t want = 0;
+            for (std::size_t i = 0; i < words; ++i) want += Word(aBlock, i) == Word(bBlock, i);
+            const Placed a = Place(aBlock, rng() % 7, rng), b = Place(bBlock, rng() % 7, rng);
+            ASSERT_EQ(effects::CountEqualWords(a.data(), b.data(), std::ptrdiff_t(words)), want)
+                << "words " << words << " offsets " << a.offset << "/" << b.offset;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FastPaths, testing::Values(KernelPath::kAvx2, KernelPath::kAvx512), PathParamName);
+INSTANTIATE_TEST_SUITE_P(Paths, AllPaths, kAllPaths, PathParamName);
+
+TEST(KernelPathChoice, ForcingAnUnsupportedPathChangesNothing) {
+    const KernelPath before = effects::detail::ActiveKernelPath();
+    for (KernelPath path : {KernelPath::kPortable, KernelPath::kAvx2, KernelPath::kAvx512}) {
+        const bool supported = effects::detail::CpuSupports(path);
+        EXPECT_EQ(effects::detail::ForceKernelPath(path), supported) << PathName(path);
+        if (supported) {
+            EXPECT_EQ(effects::detail::ActiveKernelPath(), path);
+        }
+        effects::detail::ResetKernelPath();
+        EXPECT_EQ(effects::detail::ActiveKernelPath(), before);
+    }
+    EXPECT_TRUE(effects::detail::CpuSupports(KernelPath::kPortable));
+}
+
+}  // namespace
