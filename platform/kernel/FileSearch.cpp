@@ -26,31 +26,6 @@ namespace {
 
 constexpr int kSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// '*' and '?' glob without regard to ASCII case; the classic two-pointer walk that backs up to
-// the last star, linear in practice and never recursive.
-bool Glob(std::string_view name, std::string_view pattern) {
-    std::size_t n = 0, p = 0;
-    std::size_t starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && Lower(pattern[p]) == Lower(name[n])))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
 std::int32_t DosTime(std::time_t t) {
     std::tm local{};
     if (::localtime_r(&t, &local) == nullptr || local.tm_year < 80) return (1 << 5 | 1) << 16;  // 1980-01-01
@@ -107,17 +82,6 @@ int Finish(TSearchRec& rec, int code) {
 }
 
 }  // namespace
-
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    if (IsDotName(name)) return pattern == "*" || pattern == "*.*";
-    if (pattern.size() >= 2 && pattern.ends_with(".*")) {
-        if (Glob(name, pattern)) return true;
-        return name.find('.') == std::string_view::npos && Glob(name, pattern.substr(0, pattern.size() - 2));
-    }
-    if (!pattern.empty() && pattern.back() == '.' && pattern.find_first_not_of('.') != std::string_view::npos)
-        return name.find('.') == std::string_view::npos && Glob(name, pattern.substr(0, pattern.size() - 1));
-    return Glob(name, pattern);
-}
 
 int FindFirst(std::string_view pattern, int attrMask, TSearchRec& rec) {
     rec.State.reset();

@@ -3,7 +3,7 @@
 // folder, with a wildcard pattern and an attribute mask.
 //
 // The pattern is a path (absolute, or relative to the current directory) whose last component
-// may hold '*' and '?'; names match it without regard to ASCII letter case. Entries come in the
+// may hold '*' and '?'; names match it without regard to letter case (MatchesPattern). Entries come in the
 // folder's own order, not sorted. Attributes are made up from the file: folders faDirectory,
 // dot-names (other than "." and "..") faHidden, no owner write permission faReadOnly, regular
 // files faArchive, anything that is neither file nor folder faSysFile. An entry is returned
@@ -49,9 +49,9 @@ int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
 
 // The pattern match FindFirst applies to one name (no folder part): '*' any run, '?' one
-// character, ASCII case ignored. As the system does: a trailing ".*" also matches names
-// without an extension ("*.*" matches every name) and a trailing '.' asks for names without one.
-// "." and ".." match only "*" and "*.*".
+// character (none where the name is at a '.' or its end), letter case ignored (UTF-8, simple
+// case mapping). A trailing ".*" also matches names without an extension ("*.*" matches every
+// name), a trailing '.' asks for names without one. "." and ".." match only "*" and "*.*".
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 }  // namespace kernel

@@ -214,6 +214,15 @@ TEST(MatchesPattern, FollowsTheSystemWildcardRules) {
         {"readme2", "readme.*", false}, {".", "*", true},         {"..", "*.*", true},
         {".", "*.jpg", false},        {"..", "?", false},         {"MiXeD.JpG", "mixed.jpg", true},
         {"aXbXc", "*x*x*", true},     {"aXb", "*x*x*", false},
+        // '?' never takes a '.', and stands for nothing where the name is at a '.' or its end
+        {"a.txt", "a?.txt", true},    {"ab.jpg", "???.jpg", true}, {"abcd.jpg", "???.jpg", false},
+        {"a.b", "a?b", false},        {"ab", "ab?", true},         {"abc", "ab??", true},
+        // letters beyond ASCII fold too, and '?' is one character, not one byte
+        {"\xC3\x89T\xC3\x89.JPG", "\xC3\xA9t\xC3\xA9.jpg", true},  // ÉTÉ.JPG / été.jpg
+        {"\xC3\xA9.jpg", "?.jpg", true},  {"\xC3\xA9\xC3\xA9.jpg", "?.jpg", false},
+        {"\xCE\xA3.txt", "\xCF\x83.TXT", true},  // Σ / σ
+        {"\xFF\xFE.jpg", "??.jpg", true},  // bytes that are not UTF-8 count one each
+        {"\xFF.jpg", "\xFE.jpg", false},
     };
     for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
 }
