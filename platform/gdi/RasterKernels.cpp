@@ -1,0 +1,153 @@
+// Raster kernels: the fast-path table and the generic ternary-operation path.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "platform/gdi/detail/PixelAccess.h"
+#include "platform/gdi/detail/Raster.h"
+
+namespace gdi::detail {
+namespace {
+
+constexpr std::uint8_t kCopy = 0xCC, kPatCopy = 0xF0, kBlack = 0x00, kWhite = 0xFF, kDissolve = 0xAC;
+
+bool WholeBytes(const RasterJob& job) { return base::BitsPerPixel(job.dst->Format()) >= 8; }
+bool SourceUnconverted(const RasterJob& job) { return job.src && job.src->converter->IsIdentity(); }
+int PixelBytes(const Bitmap& b) { return base::BitsPerPixel(b.Format()) / 8; }
+
+// The pattern's rows as destination bytes for the columns of `rect`, one buffer per pattern row
+// that the rectangle meets; rowFor(y) picks the buffer for destination row y.
+class PatternRows {
+public:
+    PatternRows(const Pattern& pattern, const Bitmap& dst, const RECT& rect) : pattern_(pattern) {
+        const int n = rect.width();
+        const int bpp = PixelBytes(dst);
+        const StoreRowFn store = StoreRowFor(dst.Format());
+        std::vector<std::uint32_t> values(std::size_t(n), 0);
+        const int rows = std::min(pattern.height, rect.height());
+        rows_.resize(std::size_t(pattern.height));
+        for (int k = 0; k < rows; ++k) {
+            const int y = rect.top + k;
+            for (int i = 0; i < n; ++i) values[std::size_t(i)] = pattern.At(rect.left + i, y);
+            std::vector<std::uint8_t>& bytes = rows_[std::size_t(Slot(y))];
+            bytes.assign(std::size_t(n) * std::size_t(bpp), 0);
+            store(bytes.data(), 0, n, values.data());
+        }
+    }
+    const std::uint8_t* RowFor(int y) const { return rows_[std::size_t(Slot(y))].data(); }
+
+private:
+    int Slot(int y) const {
+        int py = (y - pattern_.originY) % pattern_.height;
+        return py < 0 ? py + pattern_.height : py;
+    }
+    const Pattern& pattern_;
+    std::vector<std::vector<std::uint8_t>> rows_;
+};
+
+void RunCopy(const RasterJob& job, const RECT& r) {
+    const int bpp = PixelBytes(*job.dst);
+    const std::size_t bytes = std::size_t(r.width()) * std::size_t(bpp);
+    const Bitmap& src = *job.src->bitmap;
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(job.dst->Row(y) + std::size_t(r.left) * bpp,
+                    src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * bpp, bytes);
+}
+
+template <class Word>
+void FillWords(std::uint8_t* at, int n, std::uint32_t value) {
+    const Word w = Word(value);
+    for (int i = 0; i < n; ++i) std::memcpy(at + std::size_t(i) * sizeof(Word), &w, sizeof(Word));
+}
+
+void RunFill(const RasterJob& job, const RECT& r) {
+    Bitmap& dst = *job.dst;
+    const std::uint32_t mask = ValueMask(dst.Format());
+    const std::uint32_t value = job.rop == kBlack ? 0 : job.rop == kWhite ? mask : job.pattern->values[0] & mask;
+    const int bpp = PixelBytes(dst);
+    const int n = r.width();
+    std::uint8_t* first = dst.Row(r.top) + std::size_t(r.left) * bpp;
+    switch (bpp) {
+    case 1: std::memset(first, int(value), std::size_t(n)); break;
+    case 2: FillWords<std::uint16_t>(first, n, value); break;
+    case 4: FillWords<std::uint32_t>(first, n, value); break;
+    default: StoreRowFor(dst.Format())(dst.Row(r.top), r.left, n, std::vector<std::uint32_t>(std::size_t(n), value).data());
+    }
+    for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(dst.Row(y) + std::size_t(r.left) * bpp, first, std::size_t(n) * bpp);
+}
+
+void RunPatternTile(const RasterJob& job, const RECT& r) {
+    const PatternRows rows(*job.pattern, *job.dst, r);
+    const int bpp = PixelBytes(*job.dst);
+    const std::size_t bytes = std::size_t(r.width()) * std::size_t(bpp);
+    for (int y = r.top; y < r.bottom; ++y) std::memcpy(job.dst->Row(y) + std::size_t(r.left) * bpp, rows.RowFor(y), bytes);
+}
+
+// result = S xor (P and (D xor S)): where the pattern is all ones the destination stays, where it
+// is zero the source shows. Bitwise operations work byte by byte, so one loop serves all layouts.
+void RunDissolve(const RasterJob& job, const RECT& r) {
+    const PatternRows rows(*job.pattern, *job.dst, r);
+    const int bpp = PixelBytes(*job.dst);
+    const std::size_t bytes = std::size_t(r.width()) * std::size_t(bpp);
+    const Bitmap& src = *job.src->bitmap;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* d = job.dst->Row(y) + std::size_t(r.left) * bpp;
+        const std::uint8_t* s = src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * bpp;
+        const std::uint8_t* p = rows.RowFor(y);
+        for (std::size_t i = 0; i < bytes; ++i) d[i] = std::uint8_t(s[i] ^ (p[i] & (d[i] ^ s[i])));
+    }
+}
+
+struct FastPath {
+    bool (*matches)(const RasterJob&);
+    void (*run)(const RasterJob&, const RECT&);
+};
+
+constexpr std::array<FastPath, 4> kFastPaths{{
+    {[](const RasterJob& j) { return j.rop == kCopy && WholeBytes(j) && SourceUnconverted(j); }, &RunCopy},
+    {[](const RasterJob& j) {
+         return WholeBytes(j) && (j.rop == kBlack || j.rop == kWhite || (j.rop == kPatCopy && j.pattern->Solid()));
+     },
+     &RunFill},
+    {[](const RasterJob& j) { return j.rop == kPatCopy && WholeBytes(j); }, &RunPatternTile},
+    {[](const RasterJob& j) { return j.rop == kDissolve && WholeBytes(j) && SourceUnconverted(j); }, &RunDissolve},
+}};
+
+}  // namespace
+
+void RunRasterGeneric(const RasterJob& job, const RECT& r) {
+    Bitmap& dst = *job.dst;
+    const LoadRowFn load = LoadRowFor(dst.Format());
+    const StoreRowFn store = StoreRowFor(dst.Format());
+    const std::uint32_t mask = ValueMask(dst.Format());
+    const bool usesP = RopUsesPattern(job.rop), usesS = RopUsesSource(job.rop), usesD = RopUsesDest(job.rop);
+    const std::size_t n = std::size_t(r.width());
+    std::vector<std::uint32_t> p(n, 0), s(n, 0), d(n, 0), fetched(n, 0);
+    const LoadRowFn srcLoad = usesS ? LoadRowFor(job.src->bitmap->Format()) : nullptr;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* row = dst.Row(y);
+        if (usesD) load(row, r.left, int(n), d.data());
+        if (usesS) {
+            srcLoad(job.src->bitmap->Row(y + job.src->dy), r.left + job.src->dx, int(n), fetched.data());
+            job.src->converter->Convert(fetched.data(), s.data(), int(n));
+        }
+        if (usesP)
+            for (std::size_t i = 0; i < n; ++i) p[i] = job.pattern->At(r.left + int(i), y);
+        for (std::size_t i = 0; i < n; ++i) d[i] = ApplyRop(job.rop, p[i], s[i], d[i]) & mask;
+        store(row, r.left, int(n), d.data());
+    }
+}
+
+void RunRaster(const RasterJob& job, const RECT& rect) {
+    if (IsRectEmpty(rect)) return;
+    for (const FastPath& path : kFastPaths) {
+        if (path.matches(job)) {
+            path.run(job, rect);
+            return;
+        }
+    }
+    RunRasterGeneric(job, rect);
+}
+
+}  // namespace gdi::detail

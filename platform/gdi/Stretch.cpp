@@ -1,0 +1,167 @@
+// StretchBlt: the scaled source is first resampled into a temporary bitmap covering the clipped
+// destination area (COLORONCOLOR: whole rows and columns picked; HALFTONE: box-filtered colours),
+// then combined with the destination by the ordinary raster kernels.
+#include <algorithm>
+
+#include "platform/gdi/detail/DeviceAccess.h"
+#include "platform/gdi/detail/PixelAccess.h"
+
+namespace gdi {
+
+using detail::Live;
+
+namespace {
+
+using detail::Surface;
+
+// Destination offset i (within the destination extent dstLen) takes source offset
+// floor(i * srcLen / dstLen).
+std::int64_t PickedSource(std::int64_t i, std::int64_t srcLen, std::int64_t dstLen) { return i * srcLen / dstLen; }
+
+// The destination offsets [first, last) whose picked source offset lies in [lo, hi).
+std::pair<std::int64_t, std::int64_t> OffsetsWithSource(std::int64_t lo, std::int64_t hi, std::int64_t srcLen,
+                                                        std::int64_t dstLen) {
+    // Smallest i with i * srcLen / dstLen >= v is ceil(v * dstLen / srcLen).
+    auto firstAtLeast = [&](std::int64_t v) {
+        if (v <= 0) return std::int64_t(0);
+        return (v * dstLen + srcLen - 1) / srcLen;
+    };
+    return {firstAtLeast(lo), firstAtLeast(hi)};
+}
+
+// Source cells covering destination offset i, with their coverage in units of 1/dstLen of a
+// source cell; the weights of one offset add up to srcLen.
+struct Cover {
+    int first = 0;
+    std::vector<std::int64_t> weights;
+};
+
+Cover CoverOf(std::int64_t i, std::int64_t srcLen, std::int64_t dstLen) {
+    const std::int64_t begin = i * srcLen, end = (i + 1) * srcLen;
+    const std::int64_t k0 = begin / dstLen, k1 = (end + dstLen - 1) / dstLen;
+    Cover c;
+    c.first = int(k0);
+    for (std::int64_t k = k0; k < k1; ++k)
+        c.weights.push_back(std::min(end, (k + 1) * dstLen) - std::max(begin, k * dstLen));
+    return c;
+}
+
+std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const RECT& srcRect, const RECT& dstRect,
+                                           const RECT& area) {
+    auto out = Bitmap::Create(area.width(), area.height(), src.Format());
+    out->SetColors(src.Colors());
+    const detail::LoadRowFn load = detail::LoadRowFor(src.Format());
+    const detail::StoreRowFn store = detail::StoreRowFor(src.Format());
+    std::vector<std::uint32_t> cols(std::size_t(area.width()));
+    for (int x = 0; x < area.width(); ++x)
+        cols[std::size_t(x)] = std::uint32_t(srcRect.left + PickedSource(area.left + x - dstRect.left, srcRect.width(), dstRect.width()));
+    const int firstCol = int(cols.front()), lastCol = int(cols.back());
+    std::vector<std::uint32_t> srcRow(std::size_t(lastCol - firstCol + 1)), row(cols.size());
+    for (int y = 0; y < area.height(); ++y) {
+        const int sy = srcRect.top + int(PickedSource(area.top + y - dstRect.top, srcRect.height(), dstRect.height()));
+        load(src.Row(sy), firstCol, int(srcRow.size()), srcRow.data());
+        for (std::size_t x = 0; x < cols.size(); ++x) row[x] = srcRow[cols[x] - std::uint32_t(firstCol)];
+        store(out->Row(y), 0, int(row.size()), row.data());
+    }
+    return out;
+}
+
+// Every destination pixel is the average of the source area it covers, weighted by coverage;
+// source cells outside the source bitmap count as its nearest edge cell.
+std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const RECT& srcRect, const RECT& dstRect, const RECT& area) {
+    auto out = Bitmap::Create(area.width(), area.height(), PixelFormat::Bgrx32);
+    const std::int64_t sw = srcRect.width(), sh = srcRect.height(), dw = dstRect.width(), dh = dstRect.height();
+    std::vector<Cover> colCover;
+    int firstCol = INT32_MAX, lastCol = INT32_MIN;
+    for (int x = 0; x < area.width(); ++x) {
+        colCover.push_back(CoverOf(area.left + x - dstRect.left, sw, dw));
+        firstCol = std::min(firstCol, colCover.back().first);
+        lastCol = std::max(lastCol, colCover.back().first + int(colCover.back().weights.size()) - 1);
+    }
+    const int span = lastCol - firstCol + 1;
+    const detail::LoadRowFn load = detail::LoadRowFor(src.Format());
+    std::vector<std::uint32_t> raw(std::size_t(src.Width()));
+    std::vector<std::int64_t> sums(std::size_t(span) * 3);
+    std::vector<std::uint32_t> outRow(std::size_t(area.width()));
+    const auto clampX = [&](int k) { return std::clamp(srcRect.left + k, 0, src.Width() - 1); };
+    const auto clampY = [&](int k) { return std::clamp(srcRect.top + k, 0, src.Height() - 1); };
+    for (int y = 0; y < area.height(); ++y) {
+        const Cover rows = CoverOf(area.top + y - dstRect.top, sh, dh);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::size_t r = 0; r < rows.weights.size(); ++r) {
+            load(src.Row(clampY(rows.first + int(r))), 0, src.Width(), raw.data());
+            const std::int64_t wy = rows.weights[r];
+            for (int k = 0; k < span; ++k) {
+                const COLORREF c = detail::ValueToColor(src, raw[std::size_t(clampX(firstCol + k))]);
+                sums[std::size_t(k) * 3 + 0] += wy * base::GetRValue(c);
+                sums[std::size_t(k) * 3 + 1] += wy * base::GetGValue(c);
+                sums[std::size_t(k) * 3 + 2] += wy * base::GetBValue(c);
+            }
+        }
+        const std::int64_t total = sw * sh;
+        for (int x = 0; x < area.width(); ++x) {
+            const Cover& cc = colCover[std::size_t(x)];
+            std::int64_t acc[3] = {0, 0, 0};
+            for (std::size_t j = 0; j < cc.weights.size(); ++j) {
+                const std::size_t k = std::size_t(cc.first - firstCol) + j;
+                for (int ch = 0; ch < 3; ++ch) acc[ch] += cc.weights[j] * sums[k * 3 + std::size_t(ch)];
+            }
+            const auto avg = [&](int ch) { return std::uint8_t((acc[ch] + total / 2) / total); };
+            outRow[std::size_t(x)] = detail::DirectColorToValue(base::Traits(PixelFormat::Bgrx32), RGB(avg(0), avg(1), avg(2)));
+        }
+        detail::StoreRowFor(PixelFormat::Bgrx32)(out->Row(y), 0, area.width(), outRow.data());
+    }
+    return out;
+}
+
+}  // namespace
+
+bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+    if (width == srcWidth && height == srcHeight) return BitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
+    if (!Live(dest)) return false;
+    const std::uint8_t code = std::uint8_t(rop >> 16);
+    if (!detail::RopUsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+    if (!Live(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
+
+    const Surface ds = detail::SurfaceOf(dest);
+    const POINT dp = detail::LogicalToDevice(dest, {x, y});
+    const RECT dstRect{dp.x + ds.offset.x, dp.y + ds.offset.y, dp.x + ds.offset.x + width, dp.y + ds.offset.y + height};
+    const Surface ss = detail::SurfaceOf(src);
+    const POINT sp = detail::LogicalToDevice(src, {srcX, srcY});
+    const RECT srcRect{sp.x + ss.offset.x, sp.y + ss.offset.y, sp.x + ss.offset.x + srcWidth, sp.y + ss.offset.y + srcHeight};
+    const Bitmap& srcBits = *ss.bitmap;
+
+    Region clip = detail::DrawClip(dest, ds).Intersect(dstRect);
+    const bool halftone = dest->state.stretchMode == HALFTONE;
+    if (!halftone) {
+        // Only rows and columns whose picked source exists are drawn.
+        const auto [c0, c1] = OffsetsWithSource(-std::int64_t(srcRect.left), srcBits.Width() - std::int64_t(srcRect.left), srcWidth, width);
+        const auto [r0, r1] = OffsetsWithSource(-std::int64_t(srcRect.top), srcBits.Height() - std::int64_t(srcRect.top), srcHeight, height);
+        const RECT valid{int(std::clamp<std::int64_t>(dstRect.left + c0, INT32_MIN, INT32_MAX)),
+                         int(std::clamp<std::int64_t>(dstRect.top + r0, INT32_MIN, INT32_MAX)),
+                         int(std::clamp<std::int64_t>(dstRect.left + c1, INT32_MIN, INT32_MAX)),
+                         int(std::clamp<std::int64_t>(dstRect.top + r1, INT32_MIN, INT32_MAX))};
+        clip = clip.Intersect(valid);
+    } else if (srcBits.Width() == 0 || srcBits.Height() == 0) {
+        return true;
+    }
+    if (clip.IsEmpty()) return true;
+
+    std::optional<detail::Pattern> pattern;
+    if (detail::RopUsesPattern(code)) {
+        pattern = detail::MakePattern(dest, *dest->state.brush, *ds.bitmap, ds.offset);
+        if (!pattern) return true;
+    }
+    const RECT area = clip.Bounds();
+    const std::unique_ptr<Bitmap> scaled =
+        halftone ? BoxFilter(srcBits, srcRect, dstRect, area) : PickRowsAndColumns(srcBits, srcRect, dstRect, area);
+    const detail::ValueConverter convert(*scaled, *ds.bitmap, std::int64_t(area.width()) * area.height());
+    const detail::BlitSource source{scaled.get(), -area.left, -area.top, &convert};
+    const detail::RasterJob job{ds.bitmap, code, &source, pattern ? &*pattern : nullptr};
+    for (const RECT& r : clip.Rects()) detail::RunRaster(job, r);
+    if (ds.target) ds.target->Touched(area, true);
+    return true;
+}
+
+}  // namespace gdi
