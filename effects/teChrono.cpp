@@ -42,7 +42,7 @@ void TTEChrono::Reset() {
     Stopped = true;
 }
 
-double TTEChrono::Elapsed() {
+double TTEChrono::Elapsed() const {
     if (Stopped || Paused) return Accumulated;
     const std::int64_t now = Reading();
     if (HasCounter) {

@@ -24,7 +24,7 @@ public:
     // Stops and zeroes.
     void Reset();
     // Milliseconds run so far.
-    double Elapsed();
+    double Elapsed() const;
 
     double Accumulated = 0.0;  // ms gathered before the last pause
     bool Paused = false;

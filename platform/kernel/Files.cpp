@@ -50,13 +50,16 @@ std::vector<std::uint8_t> ReadWholeFile(std::string_view fileName) {
     };
     if (name.empty()) return fail(ERROR_PATH_NOT_FOUND);
 
-    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Non-blocking only so that opening a pipe cannot hang; pipes are refused below.
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) return fail(ErrorFromErrno(errno, name));
 
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) return fail(ErrorFromErrno(errno, name));
-    // Windows refuses to open a folder as a file with "access denied".
-    if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    // Windows refuses to open a folder as a file with "access denied"; pipes have no file form.
+    if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     // A file system without flock cannot tell of writers either; the file is read all the same.
     if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return fail(ERROR_SHARING_VIOLATION);
 

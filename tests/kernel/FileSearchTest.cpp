@@ -82,6 +82,8 @@ TEST_F(FileSearch, PatternAndMaskSelectTheEntries) {
         {"*.", faDirectory, {"jpg", "sub"}},
         {"NOTES.TXT", 0, {"notes.txt"}},
         {"s*", faDirectory, {"sub"}},
+        {"sub", faDirectory, {"sub"}},  // no wildcard: the entry itself
+        {"old.jpg", 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " mask " + std::to_string(c.mask));

@@ -83,11 +83,13 @@ void ExpectOpenError(const OpenFailure& c) {
 
 TEST_F(ReadWholeFileTest, OpenFailuresNameTheFileAndTheSystemReason) {
     dir.Folder("old.jpg");
+    ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0644), 0);
     std::filesystem::current_path(dir.Path());
     const OpenFailure cases[] = {
         {real + "/missing.jpg", real + "/missing.jpg", ERROR_FILE_NOT_FOUND},
         {real + "/gone/missing.jpg", real + "/gone/missing.jpg", ERROR_PATH_NOT_FOUND},
         {real + "/old.jpg", real + "/old.jpg", ERROR_ACCESS_DENIED},
+        {real + "/pipe.jpg", real + "/pipe.jpg", ERROR_ACCESS_DENIED},  // and no hang on the open
         {"missing.jpg", real + "/missing.jpg", ERROR_FILE_NOT_FOUND},
         {"./gone/../missing.jpg", real + "/missing.jpg", ERROR_FILE_NOT_FOUND},
     };
