@@ -1,0 +1,87 @@
+#include "capture/ScreenFormat.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/user/User.h"
+
+namespace capture {
+
+std::int32_t CachedScreenBits = 0;
+TTEPixelFormat CachedScreenFormat = tepfDevice;
+
+namespace {
+
+// The screen DC, released also when an error passes.
+class ScreenDC {
+public:
+    ScreenDC() : dc_(user::GetDC(0)) {}
+    ~ScreenDC() { user::ReleaseDC(0, dc_); }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    gdi::HDC get() const { return dc_; }
+
+private:
+    gdi::HDC dc_;
+};
+
+}  // namespace
+
+int ScreenBitsPerPixel(bool refresh) {
+    if (refresh) {
+        ScreenDC screen;
+        CachedScreenBits = gdi::GetDeviceCaps(screen.get(), gdi::PLANES) * gdi::GetDeviceCaps(screen.get(), gdi::BITSPIXEL);
+    }
+    return CachedScreenBits;
+}
+
+TTEPixelFormat DetectHighColorFormat() {
+    ScreenDC screen;
+    gdi::HDC memory = gdi::CreateCompatibleDC(screen.get());
+    gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen.get(), 10, 10);
+    gdi::HBITMAP old = gdi::SelectObject(memory, bitmap);
+    int previous = 255;
+    int changes = 0;
+    for (int i = 0; i <= 255; ++i) {
+        gdi::SetPixel(memory, 1, 1, base::RGB(0, std::uint8_t(i), 0));
+        const int green = base::GetGValue(gdi::GetPixel(memory, 1, 1));
+        if (green != previous) ++changes;
+        previous = green;
+    }
+    gdi::SelectObject(memory, old);
+    gdi::DeleteObject(bitmap);
+    gdi::DeleteDC(memory);
+    return changes > 32 ? tepf16Bit : tepf15Bit;
+}
+
+TTEPixelFormat ScreenPixelFormat(bool refresh) {
+    TTEPixelFormat format;
+    switch (ScreenBitsPerPixel(refresh)) {
+        case 1: format = tepf1Bit; break;
+        case 4: format = tepf4Bit; break;
+        case 8: format = tepf8Bit; break;
+        case 15: format = tepf15Bit; break;
+        case 16: format = refresh ? DetectHighColorFormat() : CachedScreenFormat; break;
+        case 24: format = tepf24Bit; break;
+        case 32: format = tepf32Bit; break;
+        default: format = tepf24Bit; break;
+    }
+    CachedScreenFormat = format;
+    return format;
+}
+
+bool ScreenIsPaletted(bool refresh) { return ScreenBitsPerPixel(refresh) == 8; }
+bool ScreenIsDirectColor(bool refresh) { return ScreenBitsPerPixel(refresh) > 8; }
+
+gdi::HPALETTE CreateSystemPalette() {
+    ScreenDC screen;
+    // A device may claim more than 256 entries; the record holds 256.
+    const int count = std::clamp(gdi::GetDeviceCaps(screen.get(), gdi::SIZEPALETTE), 0, 256);
+    auto log = std::make_unique<gdi::LOGPALETTE>();
+    log->palVersion = 0x300;
+    log->palNumEntries = std::uint16_t(count);
+    gdi::GetSystemPaletteEntries(screen.get(), 0, count, log->palPalEntry);
+    return gdi::CreatePalette(*log);
+}
+
+}  // namespace capture

@@ -1,0 +1,7 @@
+#include "capture/teRender.h"
+
+namespace capture {
+
+void InitializeCapture() { ScreenPixelFormat(true); }
+
+}  // namespace capture
