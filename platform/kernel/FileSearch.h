@@ -3,8 +3,8 @@
 // folder, with a wildcard pattern and an attribute mask.
 //
 // The pattern is a path (absolute, or relative to the current directory) whose last component
-// may hold '*' and '?'; names match it without regard to letter case (MatchesPattern). Entries come in the
-// folder's own order, not sorted. Attributes are made up from the file: folders faDirectory,
+// may hold '*' and '?'; names match it without regard to letter case (MatchesPattern). Entries
+// come in the folder's own order, not sorted. Attributes are made up from the file: folders faDirectory,
 // dot-names (other than "." and "..") faHidden, no owner write permission faReadOnly, regular
 // files faArchive, anything that is neither file nor folder faSysFile. An entry is returned
 // unless it has a faHidden, faSysFile, faDirectory or faVolumeID bit that the mask lacks.
@@ -41,8 +41,8 @@ struct TSearchRec {
 // 0 and the first entry in `rec`, or the error code: 2 (ERROR_FILE_NOT_FOUND) when the folder
 // has no matching name, 18 (ERROR_NO_MORE_FILES) when names match but the mask excludes them
 // all, 3 when the folder does not exist (or a component on the way is a file), 123 for
-// wildcards before the last component, 5 when the folder cannot be read. On failure `rec` holds
-// no open search.
+// wildcards before the last component, 5 when the folder cannot be read; an empty last
+// component ("dir/") matches nothing (2). On failure `rec` holds no open search.
 int FindFirst(std::string_view pattern, int attrMask, TSearchRec& rec);
 // 0 and the next entry, or 18 (ERROR_NO_MORE_FILES) at the end.
 int FindNext(TSearchRec& rec);
