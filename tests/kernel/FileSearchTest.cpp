@@ -142,7 +142,7 @@ TEST_F(FileSearch, TimeIsTheLastWriteInLocalDosForm) {
 }
 
 struct ErrorCase {
-    const char* pattern;  // below the test folder
+    std::string pattern;  // below the test folder
     int mask;
     DWORD code;
 };
@@ -156,6 +156,7 @@ TEST_F(FileSearch, FailuresGiveTheSystemCode) {
         {"s*/x.jpg", faAnyFile, ERROR_INVALID_NAME},
         {"sub/", faAnyFile, ERROR_FILE_NOT_FOUND},
         {"x.jpeg.jpg", faAnyFile, ERROR_FILE_NOT_FOUND},
+        {std::string(300, 'n') + "/*.jpg", faAnyFile, ERROR_FILENAME_EXCED_RANGE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -84,12 +84,18 @@ void ExpectOpenError(const OpenFailure& c) {
 TEST_F(ReadWholeFileTest, OpenFailuresNameTheFileAndTheSystemReason) {
     dir.Folder("old.jpg");
     ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0644), 0);
+    dir.File("file.txt");
+    ASSERT_EQ(::symlink("loop.jpg", (dir / "loop.jpg").c_str()), 0);
+    const std::string longName(300, 'n');
     std::filesystem::current_path(dir.Path());
     const OpenFailure cases[] = {
         {real + "/missing.jpg", real + "/missing.jpg", ERROR_FILE_NOT_FOUND},
         {real + "/gone/missing.jpg", real + "/gone/missing.jpg", ERROR_PATH_NOT_FOUND},
         {real + "/old.jpg", real + "/old.jpg", ERROR_ACCESS_DENIED},
         {real + "/pipe.jpg", real + "/pipe.jpg", ERROR_ACCESS_DENIED},  // and no hang on the open
+        {real + "/file.txt/x.jpg", real + "/file.txt/x.jpg", ERROR_PATH_NOT_FOUND},
+        {real + "/loop.jpg", real + "/loop.jpg", ERROR_CANT_RESOLVE_FILENAME},
+        {real + "/" + longName, real + "/" + longName, ERROR_FILENAME_EXCED_RANGE},
         {"missing.jpg", real + "/missing.jpg", ERROR_FILE_NOT_FOUND},
         {"./gone/../missing.jpg", real + "/missing.jpg", ERROR_FILE_NOT_FOUND},
     };
