@@ -1,0 +1,207 @@
+// Format conversion through BitBlt: a round-trip matrix over every ordered pair of formats, and
+// the index-preserving copy between identical colour tables.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/gdi/Gdi.h"
+#include "tests/gdi/raster_support.h"
+
+namespace gdi {
+namespace {
+
+using testing::FormatName;
+using testing::MemDC;
+
+// Whether `format` (with its default colour table) holds `c` exactly; written from the layouts,
+// independently of the conversion code.
+bool Holds(PixelFormat format, COLORREF c) {
+    const int r = base::GetRValue(c), g = base::GetGValue(c), b = base::GetBValue(c);
+    auto fits = [](int v, int bits) {
+        const int top = v >> (8 - bits);
+        return ((top << (8 - bits)) | (top >> (2 * bits - 8))) == v;
+    };
+    switch (format) {
+    case PixelFormat::Bgrx32:
+    case PixelFormat::Bgr24: return true;
+    case PixelFormat::Rgb565: return fits(r, 5) && fits(g, 6) && fits(b, 5);
+    case PixelFormat::Rgb555: return fits(r, 5) && fits(g, 5) && fits(b, 5);
+    default: {
+        auto bitmap = Bitmap::Create(1, 1, format);
+        for (const RGBQUAD& q : bitmap->Colors())
+            if (base::ToColorRef(q) == c) return true;
+        return false;
+    }
+    }
+}
+
+std::vector<COLORREF> CandidateColors() {
+    std::vector<COLORREF> colors;
+    for (PixelFormat f : {PixelFormat::Mono1, PixelFormat::Indexed4, PixelFormat::Indexed8}) {
+        auto bitmap = Bitmap::Create(1, 1, f);
+        for (const RGBQUAD& q : bitmap->Colors()) colors.push_back(base::ToColorRef(q));
+    }
+    // Colours on the 5-bit and 6-bit grids, and arbitrary ones.
+    std::mt19937 rng(7);
+    auto expand = [](int v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); };
+    for (int i = 0; i < 40; ++i) {
+        colors.push_back(RGB(std::uint8_t(expand(int(rng() % 32), 5)), std::uint8_t(expand(int(rng() % 32), 5)),
+                             std::uint8_t(expand(int(rng() % 32), 5))));
+        colors.push_back(RGB(std::uint8_t(expand(int(rng() % 32), 5)), std::uint8_t(expand(int(rng() % 64), 6)),
+                             std::uint8_t(expand(int(rng() % 32), 5))));
+        colors.push_back(COLORREF(rng() & 0xFFFFFF));
+    }
+    return colors;
+}
+
+// For every ordered pair (A, B): colours both can hold go A -> B -> A unchanged, and B shows them.
+TEST(BitmapConvert, RoundTripMatrixOverAllFormatPairs) {
+    const std::vector<COLORREF> candidates = CandidateColors();
+    for (PixelFormat a : testing::AllFormats()) {
+        for (PixelFormat b : testing::AllFormats()) {
+            std::vector<COLORREF> colors;
+            for (COLORREF c : candidates)
+                if (Holds(a, c) && Holds(b, c)) colors.push_back(c);
+            ASSERT_GE(colors.size(), 2u);
+            const int w = int(colors.size());
+            MemDC first(w, 2, a), middle(w, 2, b), back(w, 2, a);
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(SetPixel(first.dc(), x, 1, colors[std::size_t(x)]), colors[std::size_t(x)]) << FormatName(a);
+            }
+            ASSERT_TRUE(BitBlt(middle.dc(), 0, 0, w, 2, first.dc(), 0, 0, SRCCOPY));
+            ASSERT_TRUE(BitBlt(back.dc(), 0, 0, w, 2, middle.dc(), 0, 0, SRCCOPY));
+            std::vector<COLORREF> expected(std::size_t(w), RGB(0, 0, 0));
+            expected.insert(expected.end(), colors.begin(), colors.end());
+            const std::string name = std::string("roundtrip_") + FormatName(a) + "_" + FormatName(b);
+            EXPECT_TRUE(testing::SameImage(name + "_middle", testing::ReadColors(middle.dc(), w, 2), expected, w, 2));
+            EXPECT_TRUE(testing::SameImage(name + "_back", testing::ReadColors(back.dc(), w, 2), expected, w, 2));
+        }
+    }
+}
+
+// Colours a format cannot hold land on its nearest colour (indexed) or are truncated (direct).
+TEST(BitmapConvert, LossyConversionsFollowTheStoreRule) {
+    struct Case {
+        PixelFormat to;
+        COLORREF from;
+        COLORREF stored;
+    };
+    const Case cases[] = {
+        {PixelFormat::Rgb555, RGB(255, 130, 9), RGB(255, 132, 8)},
+        {PixelFormat::Rgb565, RGB(255, 130, 9), RGB(255, 130, 8)},
+        {PixelFormat::Indexed8, RGB(250, 250, 245), RGB(255, 251, 240)},
+        {PixelFormat::Indexed4, RGB(90, 90, 90), RGB(128, 128, 128)},
+        {PixelFormat::Mono1, RGB(128, 128, 128), RGB(255, 255, 255)},
+        {PixelFormat::Mono1, RGB(127, 127, 127), RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatName(c.to));
+        MemDC src(3, 1, PixelFormat::Bgrx32), dst(3, 1, c.to);
+        SetPixel(src.dc(), 1, 0, c.from);
+        ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 3, 1, src.dc(), 0, 0, SRCCOPY));
+        EXPECT_EQ(GetPixel(dst.dc(), 1, 0), c.stored);
+    }
+}
+
+// Large transfers into 8 bits go through the inverse table; it must agree with the small path.
+TEST(BitmapConvert, LargeAndSmallTransfersIntoEightBitsAgree) {
+    const int W = 200, H = 100;
+    MemDC src(W, H, PixelFormat::Bgr24), big(W, H, PixelFormat::Indexed8), small(1, 1, PixelFormat::Indexed8);
+    std::mt19937 rng(3);
+    for (int y = 0; y < H; ++y) {
+        std::uint8_t* row = src.bits().Row(y);
+        for (int i = 0; i < W * 3; ++i) row[i] = std::uint8_t(rng());
+    }
+    ASSERT_TRUE(BitBlt(big.dc(), 0, 0, W, H, src.dc(), 0, 0, SRCCOPY));
+    for (int y = 0; y < H; y += 7) {
+        for (int x = 0; x < W; x += 3) {
+            ASSERT_TRUE(BitBlt(small.dc(), 0, 0, 1, 1, src.dc(), x, y, SRCCOPY));
+            ASSERT_EQ(big.bits().Row(y)[x], small.bits().Row(0)[0]) << x << "," << y;
+        }
+    }
+}
+
+TEST(BitmapConvert, IdenticalColourTablesKeepIndexes) {
+    // The default 8-bit table has black at index 0 and at 10..245: a copy keeps which one it was.
+    MemDC src(4, 1, PixelFormat::Indexed8), dst(4, 1, PixelFormat::Indexed8);
+    const std::uint8_t indexes[4] = {100, 0, 245, 255};
+    std::copy(indexes, indexes + 4, src.bits().Row(0));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 4, 1, src.dc(), 0, 0, SRCCOPY));
+    EXPECT_TRUE(std::equal(indexes, indexes + 4, dst.bits().Row(0)));
+
+    // Tables that differ map through colours: the nearest (lowest) black is index 0.
+    std::vector<RGBQUAD> shifted(src.bits().Colors().begin(), src.bits().Colors().end());
+    shifted[1] = RGBQUAD{1, 1, 1, 0};
+    src.bits().SetColors(shifted);
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 4, 1, src.dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(dst.bits().Row(0)[0], 0);
+    EXPECT_EQ(dst.bits().Row(0)[3], 255);
+
+    // 4-bit to 4-bit with identical tables, at odd pixel offsets.
+    MemDC a(5, 1, PixelFormat::Indexed4), b(5, 1, PixelFormat::Indexed4);
+    a.bits().Row(0)[0] = 0x12, a.bits().Row(0)[1] = 0x34, a.bits().Row(0)[2] = 0x50;
+    ASSERT_TRUE(BitBlt(b.dc(), 1, 0, 3, 1, a.dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(b.bits().Row(0)[0], 0x01);
+    EXPECT_EQ(b.bits().Row(0)[1], 0x23);
+}
+
+TEST(BitmapConvert, ColourTableChangesBumpTheVersion) {
+    auto bitmap = Bitmap::Create(2, 2, PixelFormat::Indexed4);
+    const auto v0 = bitmap->ColorsVersion();
+    std::vector<RGBQUAD> same(bitmap->Colors().begin(), bitmap->Colors().end());
+    bitmap->SetColors(same);
+    EXPECT_EQ(bitmap->ColorsVersion(), v0);
+    same[3] = RGBQUAD{1, 2, 3, 0};
+    bitmap->SetColors(same);
+    EXPECT_NE(bitmap->ColorsVersion(), v0);
+    EXPECT_EQ(bitmap->Colors()[3], (RGBQUAD{1, 2, 3, 0}));
+    // Missing entries become black, extra ones are ignored.
+    const RGBQUAD two[2] = {{9, 9, 9, 0}, {8, 8, 8, 0}};
+    bitmap->SetColors(two);
+    EXPECT_EQ(bitmap->Colors().size(), 16u);
+    EXPECT_EQ(bitmap->Colors()[1], (RGBQUAD{8, 8, 8, 0}));
+    EXPECT_EQ(bitmap->Colors()[15], (RGBQUAD{0, 0, 0, 0}));
+    // Two bitmaps never share a version unless one is a clone of the other.
+    auto other = Bitmap::Create(2, 2, PixelFormat::Indexed4);
+    EXPECT_NE(other->ColorsVersion(), bitmap->ColorsVersion());
+    EXPECT_EQ(bitmap->Clone()->ColorsVersion(), bitmap->ColorsVersion());
+}
+
+TEST(BitmapConvert, DefaultColourTables) {
+    auto mono = Bitmap::Create(1, 1, PixelFormat::Mono1);
+    ASSERT_EQ(mono->Colors().size(), 2u);
+    EXPECT_EQ(base::ToColorRef(mono->Colors()[1]), RGB(255, 255, 255));
+    auto vga = Bitmap::Create(1, 1, PixelFormat::Indexed4);
+    ASSERT_EQ(vga->Colors().size(), 16u);
+    EXPECT_EQ(base::ToColorRef(vga->Colors()[1]), RGB(128, 0, 0));
+    EXPECT_EQ(base::ToColorRef(vga->Colors()[7]), RGB(192, 192, 192));
+    EXPECT_EQ(base::ToColorRef(vga->Colors()[12]), RGB(0, 0, 255));
+    auto eight = Bitmap::Create(1, 1, PixelFormat::Indexed8);
+    ASSERT_EQ(eight->Colors().size(), 256u);
+    EXPECT_EQ(base::ToColorRef(eight->Colors()[8]), RGB(192, 220, 192));
+    EXPECT_EQ(base::ToColorRef(eight->Colors()[128]), RGB(0, 0, 0));
+    EXPECT_EQ(base::ToColorRef(eight->Colors()[246]), RGB(255, 251, 240));
+    EXPECT_EQ(base::ToColorRef(eight->Colors()[255]), RGB(255, 255, 255));
+    EXPECT_TRUE(Bitmap::Create(1, 1, PixelFormat::Rgb565)->Colors().empty());
+}
+
+TEST(BitmapConvert, CreateBitmapTakesTopDownWordPaddedRows) {
+    // 10 pixels of 1 bit: 2 bytes a row. Top row 1100000000, bottom row 0000000001.
+    const std::uint8_t bits[] = {0xC0, 0x00, 0x00, 0x40};
+    HBITMAP h = CreateBitmap(10, 2, 1, 1, bits);
+    ASSERT_NE(h, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP old = SelectObject(dc, h);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 9, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 8, 1), RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(h);
+    EXPECT_EQ(CreateBitmap(2, 2, 1, 7, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace gdi

@@ -1,0 +1,172 @@
+// Ternary raster operations: all 256 codes against a per-bit reference in every format, and the
+// dissolve operation with a monochrome pattern and a brush origin.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/detail/PixelAccess.h"
+#include "tests/gdi/raster_support.h"
+
+namespace gdi {
+namespace {
+
+using testing::FormatName;
+using testing::MemDC;
+
+std::uint32_t Mask(PixelFormat f) { return detail::ValueMask(f); }
+
+std::uint32_t Raw(const Bitmap& b, int x, int y) {
+    std::uint32_t v = 0;
+    detail::LoadRowFor(b.Format())(b.Row(y), x, 1, &v);
+    return v;
+}
+void SetRaw(Bitmap& b, int x, int y, std::uint32_t v) { detail::StoreRowFor(b.Format())(b.Row(y), x, 1, &v); }
+
+// Bit by bit: result bit = bit (4p + 2s + d) of the code.
+std::uint32_t ReferenceRop(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d, int bits) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < bits; ++i) {
+        const int index = int(((p >> i) & 1) << 2 | ((s >> i) & 1) << 1 | ((d >> i) & 1));
+        out |= std::uint32_t((code >> index) & 1) << i;
+    }
+    return out;
+}
+
+void FillRandom(Bitmap& b, std::mt19937& rng) {
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) SetRaw(b, x, y, std::uint32_t(rng()) & Mask(b.Format()));
+}
+
+// Pattern, source and destination all in one format (and colour table), so every value passes
+// unconverted and the operation is purely bitwise on the stored values.
+TEST(RasterRop, AllTernaryCodesMatchTheBitwiseReference) {
+    const int W = 11, H = 5;
+    const POINT brushOrg{3, 6};
+    for (PixelFormat format : testing::AllFormats()) {
+        SCOPED_TRACE(FormatName(format));
+        std::mt19937 rng(1000 + int(format));
+        const int bits = base::BitsPerPixel(format);
+        MemDC pattern(8, 8, format), src(W, H, format), dst(W, H, format), original(W, H, format);
+        FillRandom(pattern.bits(), rng);
+        FillRandom(src.bits(), rng);
+        FillRandom(original.bits(), rng);
+        // A 1-bit pattern draws 0 in the text colour and 1 in the background colour; with the
+        // defaults (black, white) its bits also arrive unchanged.
+        HBRUSH brush = CreatePatternBrush(pattern.handle());
+        ASSERT_NE(brush, nullptr);
+        HBRUSH old = SelectObject(dst.dc(), brush);
+        SetBrushOrgEx(dst.dc(), brushOrg.x, brushOrg.y, nullptr);
+        for (int code = 0; code < 256; ++code) {
+            ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, W, H, original.dc(), 0, 0, SRCCOPY));
+            const DWORD rop = DWORD(code) << 16;
+            ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, W, H, src.dc(), 0, 0, rop)) << code;
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const int px = ((x - brushOrg.x) % 8 + 8) % 8, py = ((y - brushOrg.y) % 8 + 8) % 8;
+                    const std::uint32_t p = Raw(pattern.bits(), px, py);
+                    const std::uint32_t want =
+                        ReferenceRop(std::uint8_t(code), p, Raw(src.bits(), x, y), Raw(original.bits(), x, y), bits);
+                    ASSERT_EQ(Raw(dst.bits(), x, y), want) << "code " << code << " at " << x << "," << y;
+                }
+            }
+        }
+        SelectObject(dst.dc(), old);
+        DeleteObject(brush);
+    }
+}
+
+TEST(RasterRop, NamedCodesAndIgnoredFlagBits) {
+    MemDC src(2, 1, PixelFormat::Bgrx32), dst(2, 1, PixelFormat::Bgrx32);
+    SetPixel(src.dc(), 0, 0, RGB(0x0F, 0xF0, 0x33));
+    SetPixel(dst.dc(), 0, 0, RGB(0x55, 0x55, 0x55));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCPAINT));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(0x5F, 0xF5, 0x77));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCAND));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(0x0F, 0xF0, 0x33));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCINVERT));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(0, 0, 0));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, NOTSRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(0xF0, 0x0F, 0xCC));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 1, 1, nullptr, 0, 0, DSTINVERT));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(0x0F, 0xF0, 0x33));
+    EXPECT_FALSE(BitBlt(dst.dc(), 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
+    SetPixel(src.dc(), 1, 0, RGB(7, 8, 9));
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, SRCCOPY | CAPTUREBLT | NOMIRRORBITMAP));
+    EXPECT_EQ(GetPixel(dst.dc(), 1, 0), RGB(7, 8, 9));
+}
+
+// The dissolve: where the mask bit is 0 (drawn black) the source shows, elsewhere the
+// destination stays. The tile repeats from the brush origin.
+TEST(RasterRop, DissolveWithMonochromeMaskAndBrushOrigin) {
+    struct Case {
+        PixelFormat format;
+        int width, height;
+        POINT brushOrg;
+    };
+    const Case cases[] = {
+        {PixelFormat::Indexed8, 19, 13, {0, 0}},   {PixelFormat::Indexed8, 16, 8, {3, 5}},
+        {PixelFormat::Bgrx32, 21, 10, {-2, 7}},    {PixelFormat::Rgb565, 9, 9, {1, 1}},
+        {PixelFormat::Bgr24, 10, 3, {0, 2}},       {PixelFormat::Indexed4, 13, 9, {5, 0}},
+        {PixelFormat::Mono1, 17, 9, {2, 3}},
+    };
+    std::mt19937 rng(42);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatName(c.format));
+        // Bits that carry no colour (bit 15 of 5-5-5, the fourth byte of 32-bit) take the
+        // source's value everywhere: the white of the pattern has them clear.
+        const auto& t = base::Traits(c.format);
+        const std::uint32_t colorBits = t.indexed ? Mask(c.format) : (t.redMask | t.greenMask | t.blueMask);
+        MemDC mask(8, 8, PixelFormat::Mono1);
+        PatBlt(mask.dc(), 0, 0, 8, 8, WHITENESS);
+        bool cell[8][8];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                cell[y][x] = rng() % 3 == 0;  // turned: black
+                if (cell[y][x]) SetPixel(mask.dc(), x, y, RGB(0, 0, 0));
+            }
+        MemDC work(c.width, c.height, c.format), after(c.width, c.height, c.format), before(c.width, c.height, c.format);
+        FillRandom(after.bits(), rng);
+        FillRandom(before.bits(), rng);
+        BitBlt(work.dc(), 0, 0, c.width, c.height, before.dc(), 0, 0, SRCCOPY);
+        HBRUSH brush = CreatePatternBrush(mask.handle());
+        HBRUSH old = SelectObject(work.dc(), brush);
+        SetBrushOrgEx(work.dc(), c.brushOrg.x, c.brushOrg.y, nullptr);
+        ASSERT_TRUE(BitBlt(work.dc(), 0, 0, c.width, c.height, after.dc(), 0, 0, ROP_DISSOLVE));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int px = ((x - c.brushOrg.x) % 8 + 8) % 8, py = ((y - c.brushOrg.y) % 8 + 8) % 8;
+                const Bitmap& want = cell[py][px] ? after.bits() : before.bits();
+                ASSERT_EQ(Raw(work.bits(), x, y) & colorBits, Raw(want, x, y) & colorBits) << x << "," << y;
+            }
+        SelectObject(work.dc(), old);
+        DeleteObject(brush);
+    }
+}
+
+// The brush keeps its own copy: changing the pattern bitmap afterwards changes nothing.
+TEST(RasterRop, PatternBrushOwnsItsBitsAndUsesDcColoursForMono) {
+    MemDC pattern(2, 1, PixelFormat::Mono1), dst(4, 1, PixelFormat::Bgrx32);
+    SetPixel(pattern.dc(), 1, 0, RGB(255, 255, 255));  // bits: 0 1
+    HBRUSH brush = CreatePatternBrush(pattern.handle());
+    PatBlt(pattern.dc(), 0, 0, 2, 1, BLACKNESS);
+    SetTextColor(dst.dc(), RGB(10, 20, 30));
+    SetBkColor(dst.dc(), RGB(200, 100, 0));
+    EXPECT_EQ(FillRect(dst.dc(), RECT{0, 0, 4, 1}, brush), 1);
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(GetPixel(dst.dc(), 1, 0), RGB(200, 100, 0));
+    EXPECT_EQ(GetPixel(dst.dc(), 2, 0), RGB(10, 20, 30));
+    // Brush origin in device coordinates: with the window origin moved, the tile does not move.
+    SetWindowOrgEx(dst.dc(), 1, 0, nullptr);
+    EXPECT_EQ(FillRect(dst.dc(), RECT{1, 0, 5, 1}, brush), 1);
+    SetWindowOrgEx(dst.dc(), 0, 0, nullptr);
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(10, 20, 30));
+    SetBrushOrgEx(dst.dc(), 1, 0, nullptr);
+    EXPECT_EQ(FillRect(dst.dc(), RECT{0, 0, 4, 1}, brush), 1);
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(200, 100, 0));
+    EXPECT_EQ(GetPixel(dst.dc(), 1, 0), RGB(10, 20, 30));
+    DeleteObject(brush);
+}
+
+}  // namespace
+}  // namespace gdi
