@@ -63,19 +63,23 @@ std::vector<std::uint8_t> ReadWholeFile(std::string_view fileName) {
     // A file system without flock cannot tell of writers either; the file is read all the same.
     if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return fail(ERROR_SHARING_VIOLATION);
 
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t chunk[65536];
+    // Read straight into the result; one byte beyond the size shows the end without a second
+    // pass, and a file that grows meanwhile still reads to its end.
+    const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+    std::vector<std::uint8_t> bytes(sized ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    std::size_t used = 0;
     for (;;) {
-        const auto n = ::read(file.get(), chunk, sizeof chunk);
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        const auto n = ::read(file.get(), bytes.data() + used, bytes.size() - used);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             SetLastError(ErrorFromErrno(errno));
             throw EReadError();
         }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        used += static_cast<std::size_t>(n);
     }
+    bytes.resize(used);
     return bytes;
 }
 
