@@ -130,6 +130,9 @@ FontCache::FontCache() {
 FontCache::~FontCache() {
     faces_.clear();
     if (library_) FT_Done_FreeType(library_);
+    // fontconfig keeps its configuration and caches for the process; hand them back too, so
+    // that leak checkers see a clean exit.
+    FcFini();
 }
 
 FontFace* FontCache::FaceFor(const LOGFONT& font) {
