@@ -1,0 +1,85 @@
+#include "tests/vcl/graphics/JpegFiles.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include <jpeglib.h>
+
+#include "platform/vcl/Jpeg.h"
+
+namespace vcl::test {
+
+std::vector<std::uint8_t> EncodeJpeg(const EncodeSpec& spec) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = JDIMENSION(spec.width);
+    c.image_height = JDIMENSION(spec.height);
+    c.input_components = spec.components;
+    c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : (spec.components == 4 ? JCS_CMYK : JCS_RGB);
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, spec.quality, TRUE);
+    if (spec.components == 3) {
+        // No chroma subsampling, so flat blocks decode back closely.
+        for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    }
+    if (spec.progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(spec.width) * std::size_t(spec.components));
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < spec.width; ++x) {
+            const auto v = spec.pixel(x, y);
+            for (int k = 0; k < spec.components; ++k) row[std::size_t(x * spec.components + k)] = v[std::size_t(k)];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> bytes(out, out + outSize);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
+}
+
+std::vector<std::uint8_t> FlatJpeg(int width, int height, Rgb color, bool progressive) {
+    EncodeSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.progressive = progressive;
+    spec.pixel = [color](int, int) { return std::array<std::uint8_t, 4>{color.r, color.g, color.b, 0}; };
+    return EncodeJpeg(spec);
+}
+
+std::size_t FindMarker(const std::vector<std::uint8_t>& bytes, std::uint8_t code) {
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
+    return std::string::npos;
+}
+
+ScopedDisplay::ScopedDisplay(int planes, int bitsPixel, gdi::PixelFormat storage) {
+    caps_.planes = planes;
+    caps_.bitsPixel = bitsPixel;
+    caps_.format = storage;
+    caps_.sizePalette = planes * bitsPixel == 8 ? 256 : 0;
+    gdi::SetDisplay(this);
+    ForgetJpegScreenBits();
+}
+
+ScopedDisplay::~ScopedDisplay() {
+    gdi::SetDisplay(nullptr);
+    ForgetJpegScreenBits();
+}
+
+std::string WriteTempFile(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+}  // namespace vcl::test
