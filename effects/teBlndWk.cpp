@@ -51,6 +51,7 @@ void BlendPacked(void* WorkBits, const void* DstBits, const void* SrcBits, std::
     job.second = static_cast<const std::uint8_t*>(second);
     job.words = static_cast<std::size_t>(ByteCount / 4);
     FactorWeight(weight, job.m, job.s);
+    job.weight = static_cast<std::uint32_t>(weight);
     job.lanes = Format == TTEKernelFormat::kf15Bit   ? detail::Lanes::k555
                 : Format == TTEKernelFormat::kf16Bit ? detail::Lanes::k565
                                                      : detail::Lanes::kBytes;

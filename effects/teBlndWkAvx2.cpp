@@ -24,6 +24,23 @@ TE_AVX2 inline __m256i BlendVec(__m256i a, __m256i b, __m256i m, __m128i s) {
                            _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(rH, bH), K::kShift), high));
 }
 
+// The byte layout per byte in 16-bit lanes (see teBlndWkPaths.h); w is the weight in every lane.
+TE_AVX2 inline __m256i BlendBytesVec(__m256i f, __m256i g, __m256i w) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i gl = _mm256_and_si256(g, lowBytes);
+    const __m256i pl = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(f, lowBytes), gl), w);
+    const __m256i ph = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(f, 8), _mm256_srli_epi16(g, 8)), w);
+    const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(pl, 8), gl);
+    const __m256i hi = _mm256_add_epi16(ph, _mm256_andnot_si256(lowBytes, g));
+    return _mm256_or_si256(_mm256_and_si256(lo, lowBytes), _mm256_andnot_si256(lowBytes, hi));
+}
+
+template <Lanes L>
+TE_AVX2 inline __m256i BlendAny(__m256i a, __m256i b, __m256i m, __m128i s, __m256i w) {
+    if constexpr (L == Lanes::kBytes) return BlendBytesVec(a, b, w);
+    else return BlendVec<L>(a, b, m, s);
+}
+
 template <Lanes L, bool Skip>
 TE_AVX2 void BlendLoop(const PackedJob& job) {
     std::uint8_t* w = job.work;
@@ -31,8 +48,27 @@ TE_AVX2 void BlendLoop(const PackedJob& job) {
     const std::uint8_t* b = job.second;
     const __m256i m = _mm256_set1_epi32(static_cast<int>(job.m));
     const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
+    const __m256i wv = _mm256_set1_epi16(static_cast<short>(job.weight));
+    std::size_t v = 0;
     const std::size_t vectors = job.words / 8;
-    for (std::size_t v = 0; v < vectors; ++v, w += 32, a += 32, b += 32) {
+    if constexpr (!Skip) {
+        // Four vectors a step keep more loads in flight than one.
+        for (; v + 4 <= vectors; v += 4, w += 128, a += 128, b += 128) {
+            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+            const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+            const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+            const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+            const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 64));
+            const __m256i y2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 64));
+            const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 96));
+            const __m256i y3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 96));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), BlendAny<L>(x0, y0, m, s, wv));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 32), BlendAny<L>(x1, y1, m, s, wv));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 64), BlendAny<L>(x2, y2, m, s, wv));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 96), BlendAny<L>(x3, y3, m, s, wv));
+        }
+    }
+    for (; v < vectors; ++v, w += 32, a += 32, b += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
         if constexpr (Skip) {
@@ -42,11 +78,11 @@ TE_AVX2 void BlendLoop(const PackedJob& job) {
             if (bits != 0) {
                 // Only the differing words may be written.
                 const __m256i differ = _mm256_xor_si256(equal, _mm256_set1_epi32(-1));
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(w), differ, BlendVec<L>(x, y, m, s));
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(w), differ, BlendAny<L>(x, y, m, s, wv));
                 continue;
             }
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), BlendVec<L>(x, y, m, s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), BlendAny<L>(x, y, m, s, wv));
     }
     BlendWordsScalar<L, Skip>(w, a, b, job.words % 8, job.m, job.s);
 }

@@ -37,6 +37,7 @@ struct PackedJob {
     std::size_t words;
     std::uint32_t m;
     unsigned s;
+    std::uint32_t weight;  // m << (8 - s), the weight out of 256 (1..128)
     Lanes lanes;
     bool skipEqual;
 };
@@ -51,6 +52,11 @@ inline std::uint32_t BlendWord(std::uint32_t a, std::uint32_t b, std::uint32_t m
     const std::uint32_t rH = ((aH - bH) * m) >> s;
     return ((rL + bL) & K::kLow) | (((rH + bH) << K::kShift) & K::kHigh);
 }
+
+// The byte layout's word rule, written per byte in 16-bit lanes: g + floor((f - g) * w / 256),
+// which is what the rule yields for every byte. The signed product of a byte difference and a
+// weight of at most 128 fits 16 bits, so one 16-bit multiply serves two bytes of each word.
+// Vector paths use this form; the scalar tails use BlendWord, and both agree to the bit.
 
 // Blocks may sit at any byte address, so words are moved with memcpy.
 inline std::uint32_t LoadWord(const std::uint8_t* p) {

@@ -1,0 +1,284 @@
+// The cost of one cross-fade frame, side by side with the memory floor and with what other
+// software fades cost on the same buffers: pixman (as cairo-based viewers fade) and SDL's
+// software blitter. Every benchmark of a size works on the same three 32-bit frames, so the
+// ratios hold on a noisy machine. The level changes every iteration so nothing is folded.
+//
+// Bytes processed count the frame traffic the operation needs: two frames read, one written.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "bench/blend/Stream.h"
+#include "effects/teBlndWk.h"
+
+namespace {
+
+// Src (before), Dst (after) and Work frames of one size, 32 bits a pixel, rows of W words.
+struct Frames {
+    int width, height;
+    std::vector<std::uint32_t> src, dst, work;
+    std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
+    std::size_t Bytes32() const { return Pixels() * 4; }
+};
+
+Frames& FramesOf(int width, int height) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Frames>> cache;
+    auto& slot = cache[{width, height}];
+    if (!slot) {
+        slot = std::make_unique<Frames>();
+        slot->width = width;
+        slot->height = height;
+        const std::size_t n = std::size_t(width) * std::size_t(height);
+        slot->src.resize(n);
+        slot->dst.resize(n);
+        slot->work.resize(n);
+        std::mt19937 rng(1);
+        for (std::size_t i = 0; i < n; ++i) {
+            slot->src[i] = rng();
+            slot->dst[i] = rng();
+            slot->work[i] = slot->src[i];
+        }
+    }
+    return *slot;
+}
+
+void SetBytes(benchmark::State& state, std::size_t frameBytes) {
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(3 * frameBytes));
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Stream3(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        blend_bench::XorStream(f.work.data(), f.src.data(), f.dst.data(), f.Pixels());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, f.Bytes32());
+}
+
+void BM_BlendTrueColor(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 254 + 1;
+        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, f.Bytes32());
+}
+
+// 16-bit 5-6-5 frames of the same size: half the bytes of the 32-bit buffers.
+void BM_BlendPacked16(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    const std::size_t bytes = std::size_t(f.width) * 2 * std::size_t(f.height);
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 31 + 1;
+        effects::BlendPacked(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(bytes), level,
+                             effects::TTEKernelFormat::kf16Bit, 0);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, bytes);
+}
+
+// The true-colour kernel on each instruction-set path the CPU has (0 portable, 1 AVX2, 2 AVX-512).
+void BM_BlendTrueColorPath(benchmark::State& state) {
+    const auto path = static_cast<effects::detail::KernelPath>(state.range(2));
+    if (!effects::detail::ForceKernelPath(path)) {
+        state.SkipWithError("CPU lacks the path");
+        return;
+    }
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 254 + 1;
+        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        benchmark::ClobberMemory();
+    }
+    effects::detail::ResetKernelPath();
+    SetBytes(state, f.Bytes32());
+}
+
+void BM_CountEqualWords(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(effects::CountEqualWords(f.dst.data(), f.src.data(), std::ptrdiff_t(f.Pixels())));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(2 * f.Bytes32()));
+}
+
+// What a cairo-based viewer does per frame: copy Dst, then Src OVER it through a solid mask of
+// alpha 255 - L.
+class PixmanFade {
+public:
+    explicit PixmanFade(Frames& f) : f_(f) {
+        const int stride = f.width * 4;
+        src_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, f.width, f.height, f.src.data(), stride);
+        dst_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, f.width, f.height, f.dst.data(), stride);
+        work_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, f.width, f.height, f.work.data(), stride);
+    }
+    ~PixmanFade() {
+        pixman_image_unref(work_);
+        pixman_image_unref(dst_);
+        pixman_image_unref(src_);
+    }
+    void Frame(int level) {
+        const std::uint16_t alpha = std::uint16_t((255 - level) * 257);
+        const pixman_color_t color{alpha, alpha, alpha, alpha};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&color);
+        pixman_image_composite32(PIXMAN_OP_SRC, dst_, nullptr, work_, 0, 0, 0, 0, 0, 0, f_.width, f_.height);
+        pixman_image_composite32(PIXMAN_OP_OVER, src_, mask, work_, 0, 0, 0, 0, 0, 0, f_.width, f_.height);
+        pixman_image_unref(mask);
+    }
+
+private:
+    Frames& f_;
+    pixman_image_t *src_, *dst_, *work_;
+};
+
+// SDL's software blitter: Src with alpha modulation 255 - L blended onto a copy of Dst.
+class SdlFade {
+public:
+    explicit SdlFade(Frames& f) : f_(f) {
+        const int pitch = f.width * 4;
+        src_ = SDL_CreateRGBSurfaceWithFormatFrom(f.src.data(), f.width, f.height, 32, pitch, SDL_PIXELFORMAT_XRGB8888);
+        work_ = SDL_CreateRGBSurfaceWithFormatFrom(f.work.data(), f.width, f.height, 32, pitch, SDL_PIXELFORMAT_XRGB8888);
+        if (src_) SDL_SetSurfaceBlendMode(src_, SDL_BLENDMODE_BLEND);
+    }
+    ~SdlFade() {
+        SDL_FreeSurface(work_);
+        SDL_FreeSurface(src_);
+    }
+    bool Ok() const { return src_ && work_; }
+    void Frame(int level) {
+        std::memcpy(f_.work.data(), f_.dst.data(), f_.Bytes32());
+        SDL_SetSurfaceAlphaMod(src_, Uint8(255 - level));
+        SDL_BlitSurface(src_, nullptr, work_, nullptr);
+    }
+
+private:
+    Frames& f_;
+    SDL_Surface* src_ = nullptr;
+    SDL_Surface* work_ = nullptr;
+};
+
+void BM_PixmanFade(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    PixmanFade fade(f);
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 254 + 1;
+        fade.Frame(level);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, f.Bytes32());
+}
+
+void BM_SdlFade(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    SdlFade fade(f);
+    if (!fade.Ok()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 254 + 1;
+        fade.Frame(level);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, f.Bytes32());
+}
+
+// Two operations timed alternately inside each iteration, so that load from other processes
+// falls on both alike: the counter `ratio` is time(subject) / time(base). The iteration time
+// reported is the subject's.
+template <class Base, class Subject>
+void RunPaired(benchmark::State& state, Base&& base, Subject&& subject) {
+    using Clock = std::chrono::steady_clock;
+    double baseSeconds = 0, subjectSeconds = 0;
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 254 + 1;
+        const auto t0 = Clock::now();
+        base(level);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        subject(level);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double s = std::chrono::duration<double>(t2 - t1).count();
+        baseSeconds += std::chrono::duration<double>(t1 - t0).count();
+        subjectSeconds += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["ratio"] = baseSeconds > 0 ? subjectSeconds / baseSeconds : 0;
+}
+
+void BM_PairTrueColorOverStream3(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    RunPaired(
+        state, [&](int) { blend_bench::XorStream(f.work.data(), f.src.data(), f.dst.data(), f.Pixels()); },
+        [&](int level) {
+            effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        });
+}
+
+void BM_PairPixmanOverTrueColor(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    PixmanFade fade(f);
+    RunPaired(
+        state,
+        [&](int level) {
+            effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        },
+        [&](int level) { fade.Frame(level); });
+}
+
+void BM_PairSdlOverTrueColor(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    SdlFade fade(f);
+    if (!fade.Ok()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    RunPaired(
+        state,
+        [&](int level) {
+            effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        },
+        [&](int level) { fade.Frame(level); });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Stream3)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_BlendTrueColor)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_BlendPacked16)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_PixmanFade)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_SdlFade)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_CountEqualWords)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_PairTrueColorOverStream3)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_PairPixmanOverTrueColor)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_PairSdlOverTrueColor)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_BlendTrueColorPath)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
