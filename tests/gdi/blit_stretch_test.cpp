@@ -1,0 +1,145 @@
+// StretchBlt: which rows and columns COLORONCOLOR picks when enlarging and shrinking by
+// non-integer factors, HALFTONE's coverage-weighted averages, clip and origin.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/Gdi.h"
+#include "tests/gdi/raster_support.h"
+
+namespace gdi {
+namespace {
+
+using testing::MemDC;
+
+// Source pixel (x, y) gets a colour that names it.
+COLORREF Named(int x, int y) { return RGB(std::uint8_t(10 + x), std::uint8_t(100 + y), 7); }
+
+TEST(BlitStretch, ColorOnColorPicksWholeRowsAndColumns) {
+    struct Case {
+        int srcX, srcY, srcW, srcH;
+        int dstW, dstH;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 3, 7, 8},    // enlarge by 1.4 and 2.67
+        {2, 1, 5, 4, 3, 3},    // shrink by 0.6 and 0.75
+        {1, 0, 7, 5, 13, 2},   // mixed
+        {0, 2, 3, 2, 3, 5},    // only rows change
+        {4, 0, 1, 1, 4, 3},    // one pixel spread out
+    };
+    const int SW = 12, SH = 8;
+    MemDC src(SW, SH, PixelFormat::Bgrx32);
+    for (int y = 0; y < SH; ++y)
+        for (int x = 0; x < SW; ++x) SetPixel(src.dc(), x, y, Named(x, y));
+    for (const Case& c : cases) {
+        const int DW = c.dstW + 4, DH = c.dstH + 3;
+        MemDC dst(DW, DH, PixelFormat::Bgrx32);
+        SetStretchBltMode(dst.dc(), COLORONCOLOR);
+        ASSERT_TRUE(StretchBlt(dst.dc(), 2, 1, c.dstW, c.dstH, src.dc(), c.srcX, c.srcY, c.srcW, c.srcH, SRCCOPY));
+        std::vector<COLORREF> expected;
+        for (int y = 0; y < DH; ++y)
+            for (int x = 0; x < DW; ++x) {
+                const int i = x - 2, j = y - 1;
+                if (i < 0 || j < 0 || i >= c.dstW || j >= c.dstH) {
+                    expected.push_back(RGB(0, 0, 0));
+                } else {
+                    expected.push_back(Named(c.srcX + i * c.srcW / c.dstW, c.srcY + j * c.srcH / c.dstH));
+                }
+            }
+        EXPECT_TRUE(testing::SameImage("stretch_coc_" + std::to_string(c.dstW) + "x" + std::to_string(c.dstH),
+                                       testing::ReadColors(dst.dc(), DW, DH), expected, DW, DH));
+    }
+}
+
+TEST(BlitStretch, ColorOnColorHonoursClipOriginsAndFormats) {
+    MemDC src(4, 2, PixelFormat::Indexed8);
+    const COLORREF colors[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
+    for (int x = 0; x < 4; ++x) {
+        SetPixel(src.dc(), x, 0, colors[x]);
+        SetPixel(src.dc(), x, 1, colors[3 - x]);
+    }
+    MemDC dst(10, 4, PixelFormat::Rgb565);
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    SetWindowOrgEx(dst.dc(), -1, 0, nullptr);  // logical 0 is device 1
+    SetWindowOrgEx(src.dc(), 1, 0, nullptr);   // logical 1 is source column 0
+    IntersectClipRect(dst.dc(), -1, 0, 6, 3);  // device 0..7, rows 0..2
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 4, src.dc(), 1, 0, 4, 2, SRCCOPY));
+    SetWindowOrgEx(dst.dc(), 0, 0, nullptr);
+    SelectClipRgn(dst.dc(), nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 10; ++x) {
+            COLORREF want = RGB(0, 0, 0);
+            if (x >= 1 && x < 7 && y < 3) {
+                const int col = (x - 1) / 2, row = y / 2;
+                want = row == 0 ? colors[col] : colors[3 - col];
+            }
+            EXPECT_EQ(GetPixel(dst.dc(), x, y), want) << x << "," << y;
+        }
+}
+
+TEST(BlitStretch, SourceOutsideItsBitmapIsNotDrawn) {
+    MemDC src(2, 2, PixelFormat::Bgrx32), dst(8, 2, PixelFormat::Bgrx32);
+    PatBlt(src.dc(), 0, 0, 2, 2, WHITENESS);
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    // Source columns -1..2 spread over 8 columns: the first two and last two have no source.
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 2, src.dc(), -1, 0, 4, 2, SRCCOPY));
+    const COLORREF w = RGB(255, 255, 255), k = RGB(0, 0, 0);
+    const COLORREF want[8] = {k, k, w, w, w, w, k, k};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(GetPixel(dst.dc(), x, 1), want[x]) << x;
+}
+
+// Source greys 0, 40, 80, 120 shrunk from 4 to 3 columns: each destination column covers 4/3
+// of a source column, so the weights are (3, 1), (2, 2), (1, 3) quarters.
+TEST(BlitStretch, HalftoneAveragesCoveredSourceArea) {
+    MemDC src(4, 2, PixelFormat::Bgr24);
+    const int grey[4] = {0, 40, 80, 120};
+    for (int x = 0; x < 4; ++x) {
+        SetPixel(src.dc(), x, 0, RGB(std::uint8_t(grey[x]), std::uint8_t(grey[x]), 0));
+        SetPixel(src.dc(), x, 1, RGB(std::uint8_t(grey[x]), std::uint8_t(grey[x]), 200));
+    }
+    MemDC dst(3, 1, PixelFormat::Bgrx32);
+    ASSERT_EQ(SetStretchBltMode(dst.dc(), HALFTONE), BLACKONWHITE);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 3, 1, src.dc(), 0, 0, 4, 2, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(10, 10, 100));
+    EXPECT_EQ(GetPixel(dst.dc(), 1, 0), RGB(60, 60, 100));
+    EXPECT_EQ(GetPixel(dst.dc(), 2, 0), RGB(110, 110, 100));
+
+    // 2x2 into 1x1: plain mean, rounded.
+    MemDC quad(2, 2, PixelFormat::Bgrx32), one(1, 1, PixelFormat::Bgrx32);
+    SetPixel(quad.dc(), 0, 0, RGB(255, 0, 0));
+    SetPixel(quad.dc(), 1, 0, RGB(0, 255, 0));
+    SetPixel(quad.dc(), 0, 1, RGB(0, 0, 255));
+    SetPixel(quad.dc(), 1, 1, RGB(255, 255, 255));
+    SetStretchBltMode(one.dc(), HALFTONE);
+    ASSERT_TRUE(StretchBlt(one.dc(), 0, 0, 1, 1, quad.dc(), 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(GetPixel(one.dc(), 0, 0), RGB(128, 128, 128));
+
+    // Enlarging by 2 keeps every source colour (each destination pixel covers one source cell).
+    MemDC big(8, 4, PixelFormat::Bgrx32);
+    SetStretchBltMode(big.dc(), HALFTONE);
+    ASSERT_TRUE(StretchBlt(big.dc(), 0, 0, 8, 4, src.dc(), 0, 0, 4, 2, SRCCOPY));
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(GetPixel(big.dc(), x, 1), GetPixel(src.dc(), x / 2, 0)) << x;
+        EXPECT_EQ(GetPixel(big.dc(), x, 2), GetPixel(src.dc(), x / 2, 1)) << x;
+    }
+}
+
+// The averaged colour is mapped into the destination afterwards: nearest palette entry.
+TEST(BlitStretch, HalftoneIntoEightBitsTakesTheNearestEntry) {
+    MemDC src(2, 1, PixelFormat::Bgrx32), dst(1, 1, PixelFormat::Indexed8);
+    SetPixel(src.dc(), 0, 0, RGB(255, 0, 0));
+    SetPixel(src.dc(), 1, 0, RGB(255, 0, 8));
+    SetStretchBltMode(dst.dc(), HALFTONE);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(255, 0, 0));
+}
+
+TEST(BlitStretch, RejectsBadArgumentsAndEqualSizesAreBitBlt) {
+    MemDC src(4, 4, PixelFormat::Bgrx32), dst(4, 4, PixelFormat::Bgrx32);
+    EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 2, 2, nullptr, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 0, 4, SRCCOPY));
+    SetPixel(src.dc(), 1, 1, RGB(1, 2, 3));
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 4, src.dc(), 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst.dc(), 1, 1), RGB(1, 2, 3));
+}
+
+}  // namespace
+}  // namespace gdi
