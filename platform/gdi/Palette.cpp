@@ -91,30 +91,67 @@ void InverseColorTable::Rebuild(std::span<const RGBQUAD> colors, std::uint32_t v
     cellStart_.assign(32 * 32 * 32 + 1, 0);
     if (n == 0) return;
 
-    std::vector<std::uint8_t> all(n);
-    for (std::size_t i = 0; i < n; ++i) all[i] = std::uint8_t(i);
+    // A repeated colour can never win against its first occurrence (ties go to the lower
+    // index), so only first occurrences are candidates. The free entries of a fresh system
+    // palette are 236 copies of black.
+    std::vector<std::uint8_t> all;
+    all.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bool repeated = false;
+        for (std::uint8_t k : all) repeated = repeated || colors_[k] == colors_[i];
+        if (!repeated) all.push_back(std::uint8_t(i));
+    }
 
-    // Block lists, then cell lists in cell order so that table_ is filled front to back.
-    std::vector<std::vector<std::uint8_t>> blocks(8 * 8 * 8);
+    // Block lists first. For the cells, each block also keeps, per channel and per quarter of
+    // its range along that channel, every candidate's nearest and farthest squared distance:
+    // a cell's distances are then three table reads and two additions a candidate.
+    struct BlockTables {
+        std::vector<std::uint8_t> list;
+        std::vector<int> axis;  // [channel][quarter][min, max][candidate]
+    };
+    std::vector<BlockTables> blocks(8 * 8 * 8);
     std::vector<int> scratch;
     for (int br = 0; br < 8; ++br)
         for (int bg = 0; bg < 8; ++bg)
             for (int bb = 0; bb < 8; ++bb) {
+                BlockTables& block = blocks[std::size_t((br * 8 + bg) * 8 + bb)];
                 const Box box{br * 32, br * 32 + 31, bg * 32, bg * 32 + 31, bb * 32, bb * 32 + 31};
-                Candidates(colors_, all, box, scratch, blocks[(br * 8 + bg) * 8 + bb]);
+                Candidates(colors_, all, box, scratch, block.list);
+                const std::size_t m = block.list.size();
+                block.axis.resize(3 * 4 * 2 * m);
+                const int origin[3] = {br * 32, bg * 32, bb * 32};
+                for (std::size_t k = 0; k < m; ++k) {
+                    const RGBQUAD& q = colors_[block.list[k]];
+                    const int value[3] = {q.rgbRed, q.rgbGreen, q.rgbBlue};
+                    for (int a = 0; a < 3; ++a)
+                        for (int i = 0; i < 4; ++i) {
+                            const int lo = origin[a] + i * 8, hi = lo + 7;
+                            const std::size_t row = std::size_t((a * 4 + i) * 2) * m;
+                            block.axis[row + k] = AxisMin(value[a], lo, hi);
+                            block.axis[row + m + k] = AxisMax(value[a], lo, hi);
+                        }
+                }
             }
 
-    std::vector<std::uint8_t> list;
     table_.reserve(32 * 32 * 32 * 2);
     for (int cr = 0; cr < 32; ++cr)
         for (int cg = 0; cg < 32; ++cg)
             for (int cb = 0; cb < 32; ++cb) {
-                const std::vector<std::uint8_t>& block = blocks[((cr / 4) * 8 + cg / 4) * 8 + cb / 4];
-                const Box box{cr * 8, cr * 8 + 7, cg * 8, cg * 8 + 7, cb * 8, cb * 8 + 7};
-                Candidates(colors_, block, box, scratch, list);
+                const BlockTables& block = blocks[std::size_t(((cr / 4) * 8 + cg / 4) * 8 + cb / 4)];
+                const std::size_t m = block.list.size();
+                const int* minR = block.axis.data() + std::size_t((0 * 4 + cr % 4) * 2) * m;
+                const int* minG = block.axis.data() + std::size_t((1 * 4 + cg % 4) * 2) * m;
+                const int* minB = block.axis.data() + std::size_t((2 * 4 + cb % 4) * 2) * m;
+                const int* maxR = minR + m;
+                const int* maxG = minG + m;
+                const int* maxB = minB + m;
+                // The same test as Candidates, on the cell's box.
+                int best = INT32_MAX;
+                for (std::size_t k = 0; k < m; ++k) best = std::min(best, maxR[k] + maxG[k] + maxB[k]);
                 const std::size_t cell = std::size_t((cr << 10) | (cg << 5) | cb);
                 cellStart_[cell] = std::uint32_t(table_.size());
-                table_.insert(table_.end(), list.begin(), list.end());
+                for (std::size_t k = 0; k < m; ++k)
+                    if (minR[k] + minG[k] + minB[k] <= best) table_.push_back(block.list[k]);
             }
     cellStart_[32 * 32 * 32] = std::uint32_t(table_.size());
     table_.shrink_to_fit();
