@@ -1,0 +1,174 @@
+// The paced frame loop against the simulated clock: which steps are drawn, when, and how a pass
+// ends.
+#include <gtest/gtest.h>
+
+#include "effects/teTimed.h"
+#include "tests/support/Stage.h"
+
+namespace {
+
+using namespace effects;
+using stage::Stage;
+
+// Draws nothing; records each frame's step and the time it was asked for, and lets a test give
+// every frame a cost in simulated time.
+class Recorder : public TTimedTransitionEffect {
+public:
+    Recorder(Stage& stage, int steps) : TTimedTransitionEffect(nullptr), stage_(stage), steps_(steps) {}
+
+    void BeginRender(TTETransitionData& data, int& stepCount) override {
+        TTimedTransitionEffect::BeginRender(data, stepCount);
+        stepCount = steps_;
+    }
+    void RenderFrame(TTETransitionData& data, int step, int stepDelta, int stepCount, int prevStep) override {
+        TTimedTransitionEffect::RenderFrame(data, step, stepDelta, stepCount, prevStep);
+        steps.push_back(step);
+        deltas.push_back(stepDelta);
+        prevSteps.push_back(prevStep);
+        times.push_back(double(stage_.clock.Peek()) / 1e6);
+        presentsBefore.push_back(stage_.host.PresentCount());
+        stage_.clock.AdvanceMs(frameCostMs);
+    }
+
+    double frameCostMs = 0;
+    std::vector<int> steps, deltas, prevSteps, presentsBefore;
+    std::vector<double> times;
+
+private:
+    Stage& stage_;
+    int steps_;
+};
+
+struct Pass {
+    explicit Pass(int steps, int ms) : effect(stage, steps) {
+        effect.SetMilliseconds(ms);
+        window = stage::PlaceRenderWindow(effect, {0, 0, 16, 8});
+        src = stage::MakeImage(16, 8, [](int, int) { return base::RGB(0, 0, 0); });
+        dst = stage::MakeImage(16, 8, [](int x, int) { return base::RGB(std::uint8_t(x * 10), 200, 30); });
+        work = stage::MakeImage(16, 8, [](int, int) { return base::RGB(0, 0, 0); });
+        data = std::make_unique<transitions::TTETransitionData>(16, 8, src.get(), dst.get(), work.get(), window->Canvas(),
+                                                               capture::ScreenPixelFormat(false));
+        stage.host.ClearPresents();
+        start = double(stage.clock.Peek()) / 1e6;
+    }
+    void Run() { effect.RenderTransition(*data); }
+    bool ShowsDst() const {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (stage::ScreenPixel(x, y) != base::RGB(std::uint8_t(x * 10), 200, 30)) return false;
+        return true;
+    }
+
+    Stage stage;
+    Recorder effect;
+    transitions::TTERenderWindow* window;
+    std::unique_ptr<vcl::TBitmap> src, dst, work;
+    std::unique_ptr<transitions::TTETransitionData> data;
+    double start;
+};
+
+TEST(FrameLoop, WithoutADurationEveryStepIsDrawnInOrderThenTheAfterImageIsCopied) {
+    Pass pass(255, 0);
+    pass.Run();
+    ASSERT_EQ(pass.effect.steps.size(), 254u);
+    for (int i = 0; i < 254; ++i) {
+        EXPECT_EQ(pass.effect.steps[i], i + 1);
+        EXPECT_EQ(pass.effect.deltas[i], 1);
+        EXPECT_EQ(pass.effect.prevSteps[i], i);
+        // Each frame was put on the screen before the next was drawn.
+        EXPECT_EQ(pass.effect.presentsBefore[i], i);
+    }
+    EXPECT_EQ(pass.stage.host.PresentCount(), 255) << "254 frames and the final copy";
+    EXPECT_TRUE(pass.ShowsDst());
+    EXPECT_EQ(pass.effect.FrameBitmap, nullptr);
+    EXPECT_EQ(pass.effect.DirtyRects, nullptr) << "EndRender freed the pass's list";
+}
+
+TEST(FrameLoop, CheapFramesArePaddedSoEveryStepFillsTheDuration) {
+    Pass pass(255, 1000);
+    pass.Run();
+    ASSERT_EQ(pass.effect.steps.size(), 254u) << "no step skipped when frames cost nothing";
+    for (int i = 0; i < 254; ++i) EXPECT_EQ(pass.effect.steps[i], i + 1);
+    const auto& t = pass.effect.times;
+    for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NEAR(t[i] - t[i - 1], 1000.0 / 255, 0.1) << "frame " << i;
+    EXPECT_NEAR(t.front() - pass.start, 0.0, 0.1);
+    const double end = double(pass.stage.clock.Peek()) / 1e6 - pass.start;
+    EXPECT_NEAR(end, 1000.0, 8.0);
+    EXPECT_TRUE(pass.ShowsDst());
+}
+
+TEST(FrameLoop, ExpensiveFramesSkipStepsToEndOnTime) {
+    Pass pass(255, 1000);
+    pass.effect.frameCostMs = 40;
+    pass.Run();
+    const auto& steps = pass.effect.steps;
+    EXPECT_NEAR(double(steps.size()), 25.0, 2.0);
+    ASSERT_GE(steps.size(), 3u);
+    for (std::size_t i = 2; i < steps.size(); ++i) EXPECT_NEAR(steps[i] - steps[i - 1], 10, 2) << "frame " << i;
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GT(steps[i], steps[i - 1]) << "never a step twice";
+    EXPECT_LT(steps.back(), 255);
+    const double end = double(pass.stage.clock.Peek()) / 1e6 - pass.start;
+    EXPECT_NEAR(end, 1000.0, 45.0);
+    EXPECT_TRUE(pass.ShowsDst());
+}
+
+TEST(FrameLoop, AFrameEndingAfterTheDeadlineEndsThePass) {
+    Pass pass(255, 100);
+    pass.effect.frameCostMs = 150;
+    pass.Run();
+    EXPECT_EQ(pass.effect.steps.size(), 1u);
+    EXPECT_EQ(pass.stage.host.PresentCount(), 2) << "the one frame and the final copy";
+    EXPECT_TRUE(pass.ShowsDst());
+}
+
+TEST(FrameLoop, OneStepDrawsNothingButTheFinalCopy) {
+    for (int ms : {0, 500}) {
+        Pass pass(1, ms);
+        pass.Run();
+        EXPECT_TRUE(pass.effect.steps.empty()) << ms;
+        EXPECT_EQ(pass.stage.host.PresentCount(), 1) << ms;
+        EXPECT_TRUE(pass.ShowsDst()) << ms;
+    }
+}
+
+TEST(FrameLoop, NoStepsEndsWithTheSilentAbort) {
+    Pass pass(0, 0);
+    EXPECT_THROW(pass.Run(), base::EAbort);
+    EXPECT_EQ(pass.effect.FrameBitmap, nullptr);
+    EXPECT_EQ(pass.effect.DirtyRects, nullptr);
+}
+
+TEST(FrameLoop, AnAbortInsideAFrameStopsBeforeItIsShown) {
+    for (int ms : {0, 1000}) {
+        Pass pass(255, ms);
+        pass.effect.AbortCheckInterval = 0;
+        pass.effect.OnAbortQuery = [&pass](vcl::TObject*, transitions::TTransitionEffect*, bool& abort) {
+            abort = pass.effect.steps.size() == 4;  // the check of the fifth frame
+        };
+        pass.effect.AbortChrono->Start();
+        pass.Run();
+        ASSERT_EQ(pass.effect.steps.size(), 5u) << ms;
+        EXPECT_TRUE(pass.effect.Aborted);
+        EXPECT_EQ(pass.stage.host.PresentCount(), 4 + 1) << "frame 5 drawn, not shown; then the final copy";
+        EXPECT_TRUE(pass.ShowsDst());
+    }
+}
+
+TEST(FrameLoop, AnAbortBeforeTheFirstFrameDrawsNothing) {
+    Pass pass(255, 0);
+    pass.effect.OnAbortQuery = [](vcl::TObject*, transitions::TTransitionEffect*, bool& abort) { abort = true; };
+    pass.Run();
+    EXPECT_TRUE(pass.effect.steps.empty());
+    EXPECT_EQ(pass.stage.host.PresentCount(), 0);
+}
+
+TEST(FrameLoop, AMillisecondClockWithZeroCostFramesStillEnds) {
+    Pass pass(255, 300);
+    pass.stage.clock.SetHasCounter(false);
+    pass.effect.WaitChrono = std::make_unique<TTEChrono>();
+    pass.Run();
+    EXPECT_FALSE(pass.effect.steps.empty());
+    EXPECT_TRUE(pass.ShowsDst());
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The effect model: defaults, directions, enabling, pass counts, Assign, the list's ownership
+// and the registration of effect classes.
+#include <gtest/gtest.h>
+
+#include "capture/teRender.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/user/Desktop.h"
+#include "platform/vcl/Graphics.h"
+#include "transitions/FlickerFree.h"
+#include "transitions/TransEff.h"
+
+namespace {
+
+using namespace transitions;
+
+// Counts its destructions, so ownership can be checked.
+class CountedEffect : public TTransitionEffect {
+public:
+    explicit CountedEffect(vcl::TComponent* owner, int* destroyed = nullptr) : TTransitionEffect(owner), destroyed_(destroyed) {}
+    ~CountedEffect() override {
+        if (destroyed_) ++*destroyed_;
+    }
+
+private:
+    int* destroyed_;
+};
+
+TEST(EffectModel, NewEffectHasTheDefaults) {
+    CountedEffect e(nullptr);
+    EXPECT_TRUE(e.Enabled());
+    EXPECT_TRUE(e.ClientCoordinates);
+    EXPECT_EQ(e.PassSetting, teOnePass);
+    EXPECT_EQ(e.AbortCheckInterval, 300);
+    EXPECT_EQ(e.Milliseconds(), 0);
+    EXPECT_TRUE(e.Pass2Options().UseSolidColor);
+    EXPECT_EQ(e.Pass2Options().SolidColor, 0x1FFFFFFF);
+    EXPECT_FALSE(e.Pass2Options().DistributedTime);
+    EXPECT_FALSE(e.AbortOnClick);
+    EXPECT_FALSE(e.AbortOnEscape);
+    EXPECT_TRUE(e.UpdateEnabled);
+    EXPECT_FALSE(e.Prepared);
+    EXPECT_EQ(e.Direction(), 0);
+    EXPECT_EQ(e.AdjustBitmapWidth(17), 17);
+    EXPECT_TRUE(e.NeedSrcImage());
+    EXPECT_TRUE(e.NeedDstImage());
+    EXPECT_FALSE(e.NeedWorkBitmap());
+    EXPECT_EQ(e.GetEditorClassName(), "TTransitionEffectEditor");
+    EXPECT_EQ(TTransitionEffect::Version(), "Version 3.3");
+    // Only code 0 is accepted until an effect allows more.
+    e.SetDirection(1);
+    EXPECT_EQ(e.Direction(), 0);
+}
+
+TEST(EffectModel, RenderTransitionOfTheBaseIsAbstract) {
+    CountedEffect e(nullptr);
+    TTETransitionData data(1, 1, nullptr, nullptr, nullptr, nullptr, capture::tepf32Bit);
+    EXPECT_THROW(e.RenderTransition(data), EAbstractError);
+}
+
+TEST(EffectModel, ReversedDirectionMirrorsPairs) {
+    CountedEffect e(nullptr);
+    e.AllowedDirections = 0xFFFF;
+    const int mirror[16] = {0, 2, 1, 4, 3, 8, 7, 6, 5, 10, 9, 11, 12, 13, 14, 15};
+    for (int code = 0; code < 16; ++code) {
+        e.SetDirection(std::uint8_t(code));
+        EXPECT_EQ(e.ReversedDirection(), mirror[code]) << "code " << code;
+    }
+    e.SetDirection(16);
+    EXPECT_EQ(e.Direction(), 15) << "codes above 15 are ignored";
+}
+
+TEST(EffectModel, DisablingAPreparedEffectDiscardsThePreparation) {
+    CountedEffect e(nullptr);
+    // As a preparation leaves it.
+    e.SrcImage = std::make_unique<vcl::TBitmap>();
+    e.DstImage = std::make_unique<vcl::TBitmap>();
+    e.Prepared = true;
+    TransitionPrepared = true;
+
+    e.SetEnabled(false);
+    EXPECT_FALSE(e.Prepared);
+    EXPECT_FALSE(TransitionPrepared);
+    EXPECT_EQ(e.SrcImage, nullptr);
+    EXPECT_EQ(e.DstImage, nullptr);
+    EXPECT_TRUE(e.IsDisabled());
+    EXPECT_FALSE(e.IsActive());
+
+    // Setting it to False again does nothing (another effect's preparation stays).
+    TransitionPrepared = true;
+    e.SetEnabled(false);
+    EXPECT_TRUE(TransitionPrepared);
+    TransitionPrepared = false;
+
+    e.FlickerFreeWhenDisabled = true;
+    EXPECT_TRUE(e.IsActive());
+}
+
+TEST(EffectModel, TransitionsDisabledDisablesEveryEffect) {
+    CountedEffect e(nullptr);
+    TransitionsDisabled = true;
+    EXPECT_TRUE(e.IsDisabled());
+    TransitionsDisabled = false;
+    EXPECT_FALSE(e.IsDisabled());
+}
+
+TEST(EffectModel, PaletteDependentPassCountFollowsTheScreen) {
+    struct Case {
+        base::PixelFormat storage;
+        int bits;
+        int passes;
+    };
+    for (const Case c : {Case{base::PixelFormat::Indexed8, 8, 2}, Case{base::PixelFormat::Bgrx32, 32, 1},
+                         Case{base::PixelFormat::Rgb565, 16, 1}, Case{base::PixelFormat::Indexed4, 4, 1}}) {
+        host::HeadlessHost host({8, 8, c.storage, 1, c.bits});
+        user::Desktop desktop(host);
+        capture::ScreenPixelFormat(true);
+        CountedEffect e(nullptr);
+        e.PassSetting = tePaletteDependent;
+        EXPECT_EQ(e.PassCount(), c.passes) << c.bits << " bits";
+        e.PassSetting = teTwoPasses;
+        EXPECT_EQ(e.PassCount(), 2);
+        e.PassSetting = teOnePass;
+        EXPECT_EQ(e.PassCount(), 1);
+    }
+}
+
+TEST(EffectModel, EffectiveReversedInvertsOnlyTheAnimatedFirstPass) {
+    CountedEffect e(nullptr);
+    e.PassSetting = teTwoPasses;
+    e.Pass2Options().Reversed = true;
+    EXPECT_TRUE(e.EffectiveReversed());
+    e.SecondPass = true;
+    EXPECT_FALSE(e.EffectiveReversed());
+    e.SecondPass = false;
+    e.PassSetting = teOnePass;
+    EXPECT_FALSE(e.EffectiveReversed());
+}
+
+TEST(EffectModel, AssignCopiesSettingsButNotEvents) {
+    CountedEffect source(nullptr), dest(nullptr);
+    source.SetMilliseconds(1234);
+    source.Pass2Options().DistributedTime = true;
+    source.Pass2Options().SolidColor = vcl::clRed;
+    source.PassSetting = teTwoPasses;
+    source.ClientCoordinates = false;
+    source.AbortOnEscape = true;
+    source.Reversed = true;
+    source.AbortCheckInterval = 50;
+    bool fired = false;
+    source.OnBeforeTransition = [&fired](vcl::TObject*) { fired = true; };
+
+    dest.Assign(&source);
+    EXPECT_EQ(dest.Milliseconds(), 1234);
+    EXPECT_TRUE(dest.Pass2Options().DistributedTime);
+    EXPECT_EQ(dest.Pass2Options().SolidColor, vcl::clRed);
+    EXPECT_EQ(dest.PassSetting, teTwoPasses);
+    EXPECT_FALSE(dest.ClientCoordinates);
+    EXPECT_TRUE(dest.AbortOnEscape);
+    EXPECT_TRUE(dest.Reversed);
+    EXPECT_EQ(dest.AbortCheckInterval, 300) << "not copied";
+    EXPECT_FALSE(dest.OnBeforeTransition) << "events are not copied";
+}
+
+TEST(EffectModel, AssignFromAnUnrelatedObjectFails) {
+    CountedEffect e(nullptr);
+    e.SetMilliseconds(5);
+    vcl::TBitmap bitmap;
+    EXPECT_THROW(e.Assign(&bitmap), base::Exception);
+    EXPECT_EQ(e.Milliseconds(), 5);
+}
+
+TEST(TransitionList, FreesItsEffectsAndForgetsFreedOnes) {
+    int destroyed = 0;
+    {
+        TTransitionList list(nullptr);
+        auto* a = new CountedEffect(nullptr, &destroyed);
+        auto* b = new CountedEffect(nullptr, &destroyed);
+        auto* c = new CountedEffect(nullptr, &destroyed);
+        for (auto* e : {a, b, c}) e->SetTransitionList(&list);
+        ASSERT_EQ(list.Count(), 3);
+        EXPECT_EQ(a->TransitionList(), &list);
+        EXPECT_EQ(b->GetParentComponent(), &list);
+
+        delete b;
+        EXPECT_EQ(destroyed, 1);
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.Transitions(0), a);
+        EXPECT_EQ(list.Transitions(1), c);
+
+        c->SetTransitionList(nullptr);
+        EXPECT_EQ(list.Count(), 1);
+        EXPECT_EQ(c->TransitionList(), nullptr);
+        c->SetTransitionList(&list);
+    }
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(TransitionList, GetChildrenListsTheEffectsOwnedByTheRoot) {
+    vcl::TComponent root(nullptr);
+    TTransitionList list(&root);
+    auto* mine = new CountedEffect(&root);
+    CountedEffect stranger(nullptr);
+    mine->SetTransitionList(&list);
+    stranger.SetTransitionList(&list);
+    std::vector<vcl::TComponent*> children;
+    list.GetChildren([&](vcl::TComponent* c) { children.push_back(c); }, &root);
+    EXPECT_EQ(children, std::vector<vcl::TComponent*>{mine});
+    stranger.SetTransitionList(nullptr);
+}
+
+TEST(Registration, RegisteringTwiceKeepsOneEntryAndTheClassRegistryFindsIt) {
+    RegisterTransitionEffect(TFlickerFreeTransition::StaticClass());
+    const auto before = RegisteredTransitions().size();
+    RegisterTransitionEffect(TFlickerFreeTransition::StaticClass());
+    EXPECT_EQ(RegisteredTransitions().size(), before);
+    EXPECT_EQ(vcl::GetClass("TFlickerFreeTransition"), TFlickerFreeTransition::StaticClass());
+}
+
+TEST(FlickerFree, NeedsNoBeforeImageAndUsesTheDeviceFormat) {
+    TFlickerFreeTransition cut(nullptr);
+    EXPECT_FALSE(cut.NeedSrcImage());
+    EXPECT_EQ(cut.GetPixelFormat(), capture::tepfDevice);
+    EXPECT_EQ(cut.GetDescription(), "Flicker free cut");
+    EXPECT_FALSE(cut.NeedWorkBitmap());
+}
+
+TEST(DirtyRects, StartsEmptyAndReportsBadIndexes) {
+    TFCDirtyRects rects;
+    EXPECT_EQ(rects.Count(), 0);
+    EXPECT_TRUE(rects.AutoClear);
+    EXPECT_TRUE(base::IsRectZero(rects.Bounds));
+    rects.Clear();
+    rects.Add({1, 2, 3, 4});
+    base::RECT r;
+    rects.GetRect(0, r);
+    EXPECT_EQ(r, (base::RECT{1, 2, 3, 4}));
+    EXPECT_THROW(rects.GetRect(1, r), base::Exception);
+    EXPECT_THROW(rects.GetRect(-1, r), base::Exception);
+}
+
+TEST(TransitionData, TargetCanvasAndDirectColor) {
+    for (const auto& [storage, bits, direct] : {std::tuple{base::PixelFormat::Bgr24, 24, true},
+                                                 std::tuple{base::PixelFormat::Indexed8, 8, false}}) {
+        host::HeadlessHost host({8, 8, storage, 1, bits});
+        user::Desktop desktop(host);
+        capture::ScreenPixelFormat(true);
+        vcl::TBitmap work, dst;
+        vcl::TCanvas* renderCanvas = &dst.Canvas();  // any canvas stands for the render window's
+        TTETransitionData withWork(4, 3, nullptr, &dst, &work, renderCanvas, capture::tepf24Bit);
+        EXPECT_EQ(withWork.TargetCanvas(), &work.Canvas());
+        EXPECT_EQ(withWork.DirectColor, direct);
+        TTETransitionData without(4, 3, nullptr, &dst, nullptr, renderCanvas, capture::tepf24Bit);
+        EXPECT_EQ(without.TargetCanvas(), renderCanvas);
+    }
+}
+
+}  // namespace
