@@ -107,6 +107,12 @@ TEST(Text, MetricsAndExtents) {
         EXPECT_GT(Extent(canvas.dc(), "Hello").cx, hello.cx);
     }
     {
+        // An unknown family still finds a font (fontconfig's nearest).
+        ScopedFont unknown(canvas.dc(), "No Such Family At All", -11);
+        EXPECT_GT(Extent(canvas.dc(), "Hello").cx, 0);
+        EXPECT_GT(Metrics(canvas.dc()).tmHeight, 0);
+    }
+    {
         // Every glyph of the monospaced face advances by the same amount.
         ScopedFont mono(canvas.dc(), "DejaVu Sans Mono", -12);
         const int one = Extent(canvas.dc(), "i").cx;
@@ -144,6 +150,27 @@ TEST(Text, InkInTheTextColourInEveryFormat) {
         if (reference.empty()) reference = mask;
         else EXPECT_EQ(mask, reference);
     }
+}
+
+TEST(Text, ItalicAndBoldChangeTheInk) {
+    auto draw = [](int weight, bool italic) {
+        Canvas canvas(40, 20, PixelFormat::Bgrx32, kWhite);
+        HFONT font = CreateFontIndirect(LOGFONT{-14, weight, italic, "DejaVu Sans"});
+        HFONT old = SelectObject(canvas.dc(), font);
+        TextOut(canvas.dc(), 2, 2, "lIl");
+        auto ink = Ink(canvas, kWhite);
+        SelectObject(canvas.dc(), old);
+        DeleteObject(font);
+        return ink;
+    };
+    const auto regular = draw(400, false), bold = draw(700, false), italic = draw(400, true);
+    EXPECT_GT(InkCount(bold), InkCount(regular));
+    EXPECT_NE(italic, regular);
+    // Upright stems start at the same column top and bottom; slanted ones lean right.
+    const RECT r = InkBounds(regular), i = InkBounds(italic);
+    auto firstInk = [](const std::vector<std::string>& ink, int y) { return int(ink[std::size_t(y)].find('#')); };
+    EXPECT_EQ(firstInk(regular, r.top), firstInk(regular, r.bottom - 1));
+    EXPECT_GT(firstInk(italic, i.top), firstInk(italic, i.bottom - 1));
 }
 
 TEST(Text, ClipAndOriginApply) {
