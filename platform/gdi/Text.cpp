@@ -54,9 +54,11 @@ std::u32string DecodeUtf8(std::string_view s) {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
+// A live DC always has a font selected; no font means no (or a deleted) DC.
 FontFace* FaceOf(HDC dc) {
-    if (!dc) return nullptr;
-    return FontCache::Instance().FaceFor(FontOf(GetCurrentFont(dc)));
+    HFONT font = dc ? GetCurrentFont(dc) : nullptr;
+    if (!font) return nullptr;
+    return FontCache::Instance().FaceFor(FontOf(font));
 }
 
 // Where the pen goes after `c` when it stands at `pen` (relative to the line's start).

@@ -439,6 +439,11 @@ TEST(Text, RefusesWithoutDcOrRect) {
     EXPECT_EQ(DrawText(nullptr, "x", &r, 0), 0);
     Canvas canvas(4, 4, PixelFormat::Bgrx32, kWhite);
     EXPECT_EQ(DrawText(canvas.dc(), "x", nullptr, 0), 0);
+    // A deleted DC is refused like a null one.
+    HDC gone = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(DeleteDC(gone));
+    EXPECT_FALSE(TextOut(gone, 0, 0, "x"));
+    EXPECT_FALSE(GetTextMetrics(gone, &tm));
 }
 
 }  // namespace
