@@ -38,11 +38,12 @@ TFont::~TFont() {
 }
 
 void TFont::Modified() {
+    // The canvas using the handle lets go of it first.
+    Changed();
     if (handle_) {
         gdi::DeleteObject(handle_);
         handle_ = nullptr;
     }
-    Changed();
 }
 
 void TFont::SetColor(TColor c) {
@@ -161,8 +162,9 @@ void TBrush::FreeHandle() const {
 }
 
 void TBrush::Modified() {
-    FreeHandle();
+    // The canvas using the handle lets go of it first.
     Changed();
+    FreeHandle();
 }
 
 void TBrush::SetColor(TColor c) {
@@ -219,8 +221,15 @@ TClass TCanvas::StaticClass() {
 
 TCanvas::TCanvas()
     : font_(std::make_unique<TFont>()), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()) {
-    font_->OnChange = [this](TObject*) { fontValid_ = false; };
-    brush_->OnChange = [this](TObject*) { brushValid_ = false; };
+    // A changed object's handle is about to be deleted: take it out of the DC now.
+    font_->OnChange = [this](TObject*) {
+        if (fontValid_ && dc_ && oldFont_) gdi::SelectObject(dc_, oldFont_);
+        fontValid_ = false;
+    };
+    brush_->OnChange = [this](TObject*) {
+        if (brushValid_ && dc_ && oldBrush_) gdi::SelectObject(dc_, oldBrush_);
+        brushValid_ = false;
+    };
 }
 
 TCanvas::~TCanvas() {
