@@ -4,6 +4,7 @@
 
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/FormReader.h"
 
 namespace vcl {
 
@@ -143,7 +144,10 @@ void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
 
 void TComponent::Loaded() { state_.Exclude(TComponentStateFlag::csLoading); }
 
-void TComponent::ReadState(TReader&) {}
+void TComponent::ReadState(TReader& reader) {
+    reader.ReadProperties(this);
+    reader.ReadChildren(this);
+}
 
 void TComponent::SetComponentStateFlag(TComponentStateFlag f, bool on) {
     if (on) state_.Include(f);
