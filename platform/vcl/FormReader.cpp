@@ -320,7 +320,10 @@ void TReader::ReadChildren(TComponent* c) {
         } catch (const base::Exception& e) {
             Fail(child.line, e.Message());
         }
+        TComponent* savedParent = parent_;
+        parent_ = c;
         ReadNode(made, child);
+        parent_ = savedParent;
     }
 }
 

@@ -72,6 +72,8 @@ public:
     void ReadChildren(TComponent* c);
 
     TComponent* Root() const { return root_; }
+    // While a child's state is read: the component whose children are being read.
+    TComponent* Parent() const { return parent_; }
 
 private:
     struct Fixup {
@@ -86,6 +88,7 @@ private:
 
     TFormNode tree_;
     TComponent* root_ = nullptr;
+    TComponent* parent_ = nullptr;
     const TFormNode* current_ = nullptr;
     std::vector<TComponent*> loaded_;
     std::vector<Fixup> fixups_;
