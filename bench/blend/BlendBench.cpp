@@ -19,6 +19,7 @@
 
 #include "bench/blend/Stream.h"
 #include "effects/teBlndWk.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 
@@ -199,6 +200,43 @@ void BM_SdlFade(benchmark::State& state) {
     SetBytes(state, f.Bytes32());
 }
 
+// The gdi-level dissolve on 8-bit frames of the size: one raster operation per frame. The mask
+// starts white at level 1 of each pass of 63 frames, as the effect's does.
+void BM_DissolveFrame(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    auto surface = [&](std::uint32_t seed) {
+        gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+        gdi::HBITMAP bitmap = gdi::CreateDIBitmap(width, height, base::PixelFormat::Indexed8);
+        gdi::Bitmap& bits = gdi::BitmapOf(bitmap);
+        std::mt19937 rng(seed);
+        for (std::size_t i = 0; i < bits.SizeBytes(); ++i) bits.Bits()[i] = std::uint8_t(rng());
+        return std::pair{dc, gdi::SelectObject(dc, bitmap)};
+    };
+    auto [work, workPrevious] = surface(1);
+    auto [after, afterPrevious] = surface(2);
+    gdi::HBITMAP mask = gdi::CreateBitmap(8, 8, 1, 1, nullptr);
+    gdi::HDC maskDC = gdi::CreateCompatibleDC(nullptr);
+    auto whiten = [&] {
+        gdi::HBITMAP previous = gdi::SelectObject(maskDC, mask);
+        gdi::PatBlt(maskDC, 0, 0, 8, 8, gdi::WHITENESS);
+        gdi::SelectObject(maskDC, previous);
+    };
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 63 + 1;
+        if (level == 1) whiten();
+        effects::DissolveFrameDC(work, after, width, height, level, mask);
+        benchmark::ClobberMemory();
+    }
+    gdi::DeleteDC(maskDC);
+    gdi::DeleteObject(mask);
+    for (auto [dc, previous] : {std::pair{work, workPrevious}, std::pair{after, afterPrevious}}) {
+        gdi::DeleteObject(gdi::SelectObject(dc, previous));
+        gdi::DeleteDC(dc);
+    }
+    SetBytes(state, std::size_t(base::RowBytes(base::PixelFormat::Indexed8, width)) * std::size_t(height));
+}
+
 // Two operations timed alternately inside each iteration, so that load from other processes
 // falls on both alike: the counter `ratio` is time(subject) / time(base). The iteration time
 // reported is the subject's.
@@ -268,6 +306,7 @@ BENCHMARK(BM_BlendTrueColor)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendPacked16)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PixmanFade)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_SdlFade)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_DissolveFrame)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CountEqualWords)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PairTrueColorOverStream3)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PairPixmanOverTrueColor)->Apply(Sizes)->UseManualTime();
