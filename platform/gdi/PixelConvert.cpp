@@ -17,6 +17,24 @@ bool SameColors(const Bitmap& a, const Bitmap& b) {
     return a.ColorsVersion() == b.ColorsVersion() || std::ranges::equal(a.Colors(), b.Colors());
 }
 
+// Direct to direct, one instantiation per pair so the masks and shifts are constants.
+template <PixelFormat S, PixelFormat D>
+void ConvertDirect(const std::uint32_t* in, std::uint32_t* out, int n) {
+    constexpr const base::PixelFormatTraits& st = base::Traits(S);
+    constexpr const base::PixelFormatTraits& dt = base::Traits(D);
+    if constexpr (!st.indexed && !dt.indexed) {
+        for (int i = 0; i < n; ++i) out[i] = DirectColorToValue(dt, DirectValueToColor(st, in[i]));
+    }
+}
+
+template <std::size_t... I>
+constexpr std::array<DirectConvertFn, sizeof...(I)> MakeDirectTable(std::index_sequence<I...>) {
+    constexpr std::size_t N = base::kPixelFormatCount;
+    return {&ConvertDirect<static_cast<PixelFormat>(I / N), static_cast<PixelFormat>(I % N)>...};
+}
+constexpr auto kDirectConvert =
+    MakeDirectTable(std::make_index_sequence<std::size_t(base::kPixelFormatCount * base::kPixelFormatCount)>{});
+
 }  // namespace
 
 COLORREF ValueToColor(const Bitmap& bitmap, std::uint32_t value) {
@@ -67,6 +85,7 @@ ValueConverter::ValueConverter(const Bitmap& src, const Bitmap& dst, std::int64_
             lut_[i] = ColorToValue(dst, i < colors.size() ? base::ToColorRef(colors[i]) : 0);
     } else if (!dstTraits_->indexed) {
         kind_ = Kind::DirectToDirect;
+        direct_ = kDirectConvert[std::size_t(src.Format()) * base::kPixelFormatCount + std::size_t(dst.Format())];
     } else {
         kind_ = Kind::DirectToIndexed;
         if (dstTraits_->paletteSize == 256 && pixels >= kInverseTableThreshold) inverse_ = &InverseFor(dst);
@@ -82,7 +101,7 @@ void ValueConverter::Convert(const std::uint32_t* in, std::uint32_t* out, int n)
         for (int i = 0; i < n; ++i) out[i] = lut_[in[i] & (lut_.size() - 1)];
         return;
     case Kind::DirectToDirect:
-        for (int i = 0; i < n; ++i) out[i] = DirectColorToValue(*dstTraits_, DirectValueToColor(*srcTraits_, in[i]));
+        direct_(in, out, n);
         return;
     case Kind::DirectToIndexed: {
         // Runs of one colour are common (fills, flat areas): remember the last answer.

@@ -50,7 +50,13 @@ void RunCopy(const RasterJob& job, const RECT& r) {
     const int bpp = PixelBytes(*job.dst);
     const std::size_t bytes = std::size_t(r.width()) * std::size_t(bpp);
     const Bitmap& src = *job.src->bitmap;
-    for (int y = r.top; y < r.bottom; ++y)
+    // Whole rows of equal layout lie back to back: one copy of the block.
+    if (bytes == std::size_t(job.dst->RowBytes()) && job.dst->RowBytes() == src.RowBytes() && job.src->dx == 0) {
+        std::memcpy(job.dst->Row(r.bottom - 1), src.Row(r.bottom - 1 + job.src->dy), bytes * std::size_t(r.height()));
+        return;
+    }
+    // Bottom row first: rows are stored bottom-up, so this walks memory forwards.
+    for (int y = r.bottom - 1; y >= r.top; --y)
         std::memcpy(job.dst->Row(y) + std::size_t(r.left) * bpp,
                     src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * bpp, bytes);
 }
@@ -95,7 +101,16 @@ void RunDissolve(const RasterJob& job, const RECT& r) {
         std::uint8_t* d = job.dst->Row(y) + std::size_t(r.left) * bpp;
         const std::uint8_t* s = src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * bpp;
         const std::uint8_t* p = rows.RowFor(y);
-        for (std::size_t i = 0; i < bytes; ++i) d[i] = std::uint8_t(s[i] ^ (p[i] & (d[i] ^ s[i])));
+        std::size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t dv, sv, pv;
+            std::memcpy(&dv, d + i, 8);
+            std::memcpy(&sv, s + i, 8);
+            std::memcpy(&pv, p + i, 8);
+            dv = sv ^ (pv & (dv ^ sv));
+            std::memcpy(d + i, &dv, 8);
+        }
+        for (; i < bytes; ++i) d[i] = std::uint8_t(s[i] ^ (p[i] & (d[i] ^ s[i])));
     }
 }
 
@@ -134,6 +149,10 @@ void RunRasterGeneric(const RasterJob& job, const RECT& r) {
         }
         if (usesP)
             for (std::size_t i = 0; i < n; ++i) p[i] = job.pattern->At(r.left + int(i), y);
+        if (job.rop == 0xCC) {
+            store(row, r.left, int(n), s.data());  // a converting copy: nothing to combine
+            continue;
+        }
         for (std::size_t i = 0; i < n; ++i) d[i] = ApplyRop(job.rop, p[i], s[i], d[i]) & mask;
         store(row, r.left, int(n), d.data());
     }

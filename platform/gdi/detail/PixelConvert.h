@@ -16,6 +16,7 @@
 namespace gdi::detail {
 
 using base::COLORREF;
+using DirectConvertFn = void (*)(const std::uint32_t* in, std::uint32_t* out, int n);
 
 COLORREF ValueToColor(const Bitmap& bitmap, std::uint32_t value);
 std::uint32_t ColorToValue(const Bitmap& bitmap, COLORREF color);
@@ -38,6 +39,7 @@ private:
     std::vector<std::uint32_t> lut_;  // Lookup: source index -> destination value
     const base::PixelFormatTraits* srcTraits_ = nullptr;
     const base::PixelFormatTraits* dstTraits_ = nullptr;
+    DirectConvertFn direct_ = nullptr;
     const InverseColorTable* inverse_ = nullptr;
     std::span<const RGBQUAD> dstColors_;
 };

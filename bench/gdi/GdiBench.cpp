@@ -1,0 +1,92 @@
+// Same-format SRCCOPY between two memory DCs against memcpy of the same pixel block, side by
+// side, plus the dissolve operation and a converting copy for scale.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+
+namespace {
+
+using namespace gdi;
+
+// Two memory DCs with bitmaps of one format; released at the end of the benchmark.
+struct Pair {
+    Pair(int w, int h, PixelFormat srcFormat, PixelFormat dstFormat)
+        : src(CreateCompatibleDC(nullptr)), dst(CreateCompatibleDC(nullptr)),
+          srcBits(CreateDIBitmap(w, h, srcFormat)), dstBits(CreateDIBitmap(w, h, dstFormat)) {
+        oldSrc = SelectObject(src, srcBits);
+        oldDst = SelectObject(dst, dstBits);
+        Bitmap& b = BitmapOf(srcBits);
+        for (std::size_t i = 0; i < b.SizeBytes(); ++i) b.Bits()[i] = std::uint8_t(i * 7);
+    }
+    ~Pair() {
+        SelectObject(src, oldSrc);
+        SelectObject(dst, oldDst);
+        DeleteObject(srcBits);
+        DeleteObject(dstBits);
+        DeleteDC(src);
+        DeleteDC(dst);
+    }
+    HDC src, dst;
+    HBITMAP srcBits, dstBits, oldSrc = nullptr, oldDst = nullptr;
+};
+
+void BM_BitBltCopy(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Pair p(w, h, PixelFormat::Bgrx32, PixelFormat::Bgrx32);
+    for (auto _ : state) {
+        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
+}
+BENCHMARK(BM_BitBltCopy)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+void BM_Memcpy(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<std::uint8_t> from(std::size_t(w) * h * 4), to(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) from[i] = std::uint8_t(i * 7);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(from.size()));
+}
+BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// The palette-screen dissolve frame: 8-bit work bitmap, 8x8 monochrome mask brush.
+void BM_Dissolve8(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Pair p(w, h, PixelFormat::Indexed8, PixelFormat::Indexed8);
+    HBITMAP mask = CreateDIBitmap(8, 8, PixelFormat::Mono1);
+    BitmapOf(mask).Bits()[0] = 0xA5;
+    HBRUSH brush = CreatePatternBrush(mask);
+    HBRUSH old = SelectObject(p.dst, brush);
+    for (auto _ : state) {
+        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, ROP_DISSOLVE);
+        benchmark::ClobberMemory();
+    }
+    SelectObject(p.dst, old);
+    DeleteObject(brush);
+    DeleteObject(mask);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h);
+}
+BENCHMARK(BM_Dissolve8)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// A converting copy (24-bit picture onto a 16-bit screen), the generic path.
+void BM_BitBltConvert24To565(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Rgb565);
+    for (auto _ : state) {
+        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 2);
+}
+BENCHMARK(BM_BitBltConvert24To565)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
