@@ -1,0 +1,195 @@
+#pragma once
+// Everything a desktop holds, and the helpers the window manager's files share. Internal.
+//
+// Visible regions are cached per window and recomputed when the desktop's generation moved on;
+// every change of geometry, visibility, z-order, style or window region bumps the generation.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Palette.h"
+#include "platform/gdi/Region.h"
+#include "platform/host/Host.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/Window.h"
+
+namespace user {
+
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+struct Timer {
+    Window* window = nullptr;
+    UINT_PTR id = 0;
+    UINT elapseMs = 0;
+    TIMERPROC proc = nullptr;
+    std::int64_t dueNs = 0;
+    std::uint64_t order = 0;
+};
+
+struct Caret {
+    Window* window = nullptr;
+    int width = 0, height = 0;
+    POINT pos{};      // client coordinates
+    int hidden = 1;   // a new caret is hidden until ShowCaret
+    bool drawn = false;
+    RECT drawnAt{};   // screen rectangle inverted while drawn
+};
+
+class DesktopState {
+public:
+    DesktopState(Desktop& desktop, host::Host& host);
+
+    Desktop& desktop;
+    host::Host& host;
+    host::ScreenSpec spec;
+    std::unique_ptr<gdi::Bitmap> screen;
+    gdi::SystemPalette palette;
+    std::uint32_t screenPaletteVersion = 0;  // palette version the surface's colours follow
+    RECT dirty{};                             // drawn, not yet presented (screen coordinates)
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+    std::uint64_t generation = 1;
+    std::uint64_t nextSerial = 1;
+    std::map<std::string, std::unique_ptr<WindowClass>, CaseInsensitiveLess> classes;
+    std::uint16_t nextAtom = 0xC000;
+    std::unordered_map<const Window*, std::unique_ptr<Window>> windows;
+    Window* root = nullptr;
+
+    std::deque<MSG> posted;  // posted and input messages in arrival order
+    bool quit = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    int timerLimit = 1000;
+    UINT_PTR nextTimerId = 1;
+    std::uint64_t timerOrder = 0;
+    DWORD messageTime = 0;
+    POINT messagePos{};
+    int sendDepth = 0;
+    UINT newQueueBits = 0;
+
+    std::array<bool, 256> keys{};
+    POINT cursorPos{};
+    Window* focus = nullptr;
+    Window* active = nullptr;
+    Window* capture = nullptr;
+    Window* locked = nullptr;  // LockWindowUpdate
+    HCURSOR cursor = nullptr;
+    int showCount = 0;
+    Caret caret;
+};
+
+namespace detail {
+
+DesktopState& State();
+// The live window behind a handle, or null (0, stale or foreign handles).
+Window* Lookup(HWND hwnd);
+// Like Lookup, but 0 stands for the desktop window.
+Window* LookupOrRoot(HWND hwnd);
+inline HWND Handle(Window* w) { return w; }
+bool IsRoot(const Window* w);
+bool IsTopLevel(const Window* w);  // a direct child of the desktop window
+Window* TopLevelOf(Window* w);
+
+// Geometry in screen coordinates.
+POINT WindowOrigin(const Window* w);
+POINT ClientOrigin(const Window* w);
+RECT ScreenRect(const Window* w);
+RECT ScreenClient(const Window* w);
+RECT FrameInsets(DWORD style, DWORD exStyle);  // left, top, right, bottom thickness
+int BorderThickness(DWORD style, DWORD exStyle);  // the outer frame alone
+
+// The window and all its ancestors have WS_VISIBLE, and no top-level ancestor is minimized.
+bool Showing(const Window* w);
+// The window's rectangle cut to its window region (screen coordinates).
+gdi::Region Shape(const Window* w);
+// What a DC may touch: the window (or its client area) inside every ancestor's client area,
+// minus what lies above it, minus its children when it clips them. Screen coordinates.
+struct VisOptions {
+    bool clipChildren = false;   // force, whatever the style says
+    bool clipSiblings = false;   // force, whatever the style says
+    bool parentClip = false;
+};
+gdi::Region ComputeVisible(Window* w, bool clientOnly, VisOptions options);
+const gdi::Region& ClientVisible(Window* w);
+const gdi::Region& WindowVisible(Window* w);
+// The pixels the window shows itself (a tiling of the screen among the windows).
+gdi::Region OwnArea(Window* w);
+void Changed();
+
+// Every window, parents before children, top-level windows from the bottom of the z-order up.
+std::vector<Window*> PaintOrder();
+void CollectSubtree(Window* w, std::vector<Window*>& out);
+
+// Runs `change` and hands each window the part of the screen it newly shows (update region,
+// erase flag, frame). `moved` (with its subtree) counts as wholly new. `redraw` false: nothing
+// is invalidated and the pixels stay.
+template <class F>
+void WithExposure(bool redraw, Window* moved, F&& change);
+struct ExposureSnapshot {
+    std::vector<std::pair<Window*, gdi::Region>> own;
+};
+ExposureSnapshot TakeSnapshot();
+void ApplyExposure(const ExposureSnapshot& before, Window* moved);
+template <class F>
+void WithExposure(bool redraw, Window* moved, F&& change) {
+    if (!redraw) {
+        change();
+        Changed();
+        return;
+    }
+    ExposureSnapshot before = TakeSnapshot();
+    change();
+    Changed();
+    ApplyExposure(before, moved);
+}
+// Adds a screen area to a window's update region (erase set) or frame.
+void InvalidateScreenArea(Window* w, const gdi::Region& screenArea, bool erase);
+
+// Presenting.
+void MarkDirty(const RECT& screenRect);
+void PresentNow(const RECT& extra);
+void Flush();
+void SyncPalette();
+
+// Messages.
+LRESULT Send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+void DestroyTimersOf(Window* w);
+void RemoveMessagesOf(Window* w);
+void PumpInput();
+
+// Focus and activation as windows go away.
+// Focus, capture and the lock leave a window that goes away (destroyed: also activation, caret).
+void ForgetWindow(Window* w, bool destroyed);
+void ActivateNext(Window* leaving);
+bool Activate(Window* w, bool bringToTop);
+
+// Caret drawing (painting hides it over the window it belongs to).
+void HideCaretFor(Window* w);
+void ShowCaretFor(Window* w);
+void RefreshCursor();
+
+// The real DC entry points.
+HDC RealGetDC(HWND hwnd);
+HDC RealGetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags);
+HDC RealGetWindowDC(HWND hwnd);
+int RealReleaseDC(HWND hwnd, HDC dc);
+HDC RealBeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+bool RealEndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+
+// Drawing of the default window procedure.
+void DrawFrame(HDC dc, Window* w);  // whole window at the DC's logical (0, 0)
+HBRUSH ClassBrush(const WindowClass* cls);
+// "#32770" (the message box), "Button" and "Static", there from the start as in Win32.
+void RegisterSystemClasses();
+DWORD NowMs();
+
+}  // namespace detail
+}  // namespace user
