@@ -1,6 +1,7 @@
 // TGraphic and TBitmap.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -119,6 +120,13 @@ struct [[nodiscard]] BitmapHolder {
     gdi::HBITMAP Release() { return std::exchange(handle, nullptr); }
 };
 
+// New pixels of a bitmap start white, as the component library has always made them.
+void FillWhite(gdi::HBITMAP bitmap, std::initializer_list<base::RECT> areas) {
+    const SelectedBitmap target(bitmap);
+    for (const base::RECT& r : areas)
+        if (!base::IsRectEmpty(r)) gdi::FillRect(target.dc(), r, gdi::GetStockBrush(gdi::WHITE_BRUSH));
+}
+
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
@@ -171,10 +179,13 @@ void TBitmap::SetSize(int width, int height) {
     } else if (handle_) {
         FreeContext();
         gdi::BitmapOf(handle_).Resize(width, height);
+        FillWhite(handle_, {{width_, 0, width, height}, {0, height_, std::min(width_, width), height}});
     } else {
         if (pixelFormat_ == pfDevice) storage_ = StorageFormat(pfDevice);
-        handle_ = gdi::CreateDIBitmap(width, height, storage_);
+        BitmapHolder made{gdi::CreateDIBitmap(width, height, storage_)};
+        handle_ = made.Release();
         ApplyPaletteToColors();
+        FillWhite(handle_, {{0, 0, width, height}});
     }
     width_ = width;
     height_ = height;

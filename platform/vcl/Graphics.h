@@ -250,7 +250,8 @@ private:
 
 // A device-independent bitmap (gdi::Bitmap under an HBITMAP it owns) with a canvas (a memory DC
 // with the bitmap selected, made on demand). An empty bitmap (a side 0) has no handle.
-// Changing the pixel format converts the image; changing the size keeps the top-left content.
+// Changing the pixel format converts the image; changing the size keeps the top-left content,
+// and pixels a size change adds start white.
 // Rows: ScanLine(y) is row y from the top; the pixel block is bottom-up, so ScanLine(Height-1)
 // is its lowest address. A palette handed to the bitmap is owned by it, and sets the colour
 // table of indexed formats.

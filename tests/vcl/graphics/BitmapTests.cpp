@@ -98,13 +98,29 @@ TEST_F(BitmapTest, ResizingKeepsTheTopLeftContent) {
     EXPECT_EQ(b.Handle(), handle) << "the handle stays";
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel32(b, x, y), std::uint32_t(0x10 * (y + 1) + x)) << x << "," << y;
-    EXPECT_EQ(Pixel32(b, 5, 4), 0u);
+    EXPECT_EQ(Pixel32(b, 5, 4), 0xFFFFFFu) << "added pixels are white";
+    EXPECT_EQ(Pixel32(b, 1, 4), 0xFFFFFFu);
+    EXPECT_EQ(Pixel32(b, 5, 0), 0xFFFFFFu);
     b.SetSize(2, 2);
     EXPECT_EQ(Pixel32(b, 1, 1), 0x21u);
     b.SetHeight(0);
     EXPECT_TRUE(b.Empty());
     EXPECT_EQ(b.Handle(), nullptr);
     EXPECT_THROW(b.SetSize(-1, 2), EInvalidGraphic);
+}
+
+TEST_F(BitmapTest, NewBitmapsStartWhiteInEveryFormat) {
+    for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        TBitmap b;
+        b.SetPixelFormat(f);
+        b.SetSize(9, 3);
+        EXPECT_EQ(b.Canvas().Pixel(0, 0), TColor(clWhite)) << int(f);
+        EXPECT_EQ(b.Canvas().Pixel(8, 2), TColor(clWhite)) << int(f);
+    }
+    TBitmap mask;
+    mask.SetMonochrome(true);
+    mask.SetSize(8, 8);
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(mask.ScanLine(y)[0], 0xFF) << "a new mask is all 1 bits";
 }
 
 TEST_F(BitmapTest, ChangingTheFormatConvertsThePixels) {
