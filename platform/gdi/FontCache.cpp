@@ -172,6 +172,12 @@ std::unique_ptr<FontFace> FontCache::Open(const LOGFONT& font) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    // fontconfig's own synthesis rules report the requested weight and slant for a face that
+    // lacks them, and say so by asking for emboldening and a shear instead.
+    FcBool emboldenAsked = FcFalse;
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &emboldenAsked);
+    FcMatrix* matrix = nullptr;
+    const bool shearAsked = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
     FcPatternDestroy(match);
     if (file.empty()) return nullptr;
 
@@ -179,8 +185,8 @@ std::unique_ptr<FontFace> FontCache::Open(const LOGFONT& font) {
     if (FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(EmPixels(face, font.lfHeight)));
     // The family may have no bold or italic member; then the regular glyphs are made so.
-    const bool embolden = bold && weight < FC_WEIGHT_DEMIBOLD;
-    const bool slantGlyphs = font.lfItalic && slant == FC_SLANT_ROMAN;
+    const bool embolden = bold && (emboldenAsked || weight < FC_WEIGHT_DEMIBOLD);
+    const bool slantGlyphs = font.lfItalic && (shearAsked || slant == FC_SLANT_ROMAN);
     return std::make_unique<FontFace>(face, font.lfHeight, embolden, slantGlyphs);
 }
 

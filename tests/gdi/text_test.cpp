@@ -153,24 +153,28 @@ TEST(Text, InkInTheTextColourInEveryFormat) {
 }
 
 TEST(Text, ItalicAndBoldChangeTheInk) {
-    auto draw = [](int weight, bool italic) {
-        Canvas canvas(40, 20, PixelFormat::Bgrx32, kWhite);
-        HFONT font = CreateFontIndirect(LOGFONT{-14, weight, italic, "DejaVu Sans"});
-        HFONT old = SelectObject(canvas.dc(), font);
-        TextOut(canvas.dc(), 2, 2, "lIl");
-        auto ink = Ink(canvas, kWhite);
-        SelectObject(canvas.dc(), old);
-        DeleteObject(font);
-        return ink;
-    };
-    const auto regular = draw(400, false), bold = draw(700, false), italic = draw(400, true);
-    EXPECT_GT(InkCount(bold), InkCount(regular));
-    EXPECT_NE(italic, regular);
-    // Upright stems start at the same column top and bottom; slanted ones lean right.
-    const RECT r = InkBounds(regular), i = InkBounds(italic);
-    auto firstInk = [](const std::vector<std::string>& ink, int y) { return int(ink[std::size_t(y)].find('#')); };
-    EXPECT_EQ(firstInk(regular, r.top), firstInk(regular, r.bottom - 1));
-    EXPECT_GT(firstInk(italic, i.top), firstInk(italic, i.bottom - 1));
+    // The second family has only an upright regular face: its bold and italic are made from it.
+    for (const char* family : {"DejaVu Sans", "DejaVu Math TeX Gyre"}) {
+        SCOPED_TRACE(family);
+        auto draw = [family](int weight, bool italic) {
+            Canvas canvas(40, 64, PixelFormat::Bgrx32, kWhite);  // the math face has a tall cell
+            HFONT font = CreateFontIndirect(LOGFONT{-14, weight, italic, family});
+            HFONT old = SelectObject(canvas.dc(), font);
+            TextOut(canvas.dc(), 2, 2, "lIl");
+            auto ink = Ink(canvas, kWhite);
+            SelectObject(canvas.dc(), old);
+            DeleteObject(font);
+            return ink;
+        };
+        const auto regular = draw(400, false), bold = draw(700, false), italic = draw(400, true);
+        EXPECT_GT(InkCount(bold), InkCount(regular));
+        EXPECT_NE(italic, regular);
+        // Upright stems start at the same column top and bottom; slanted ones lean right.
+        const RECT r = InkBounds(regular), i = InkBounds(italic);
+        auto firstInk = [](const std::vector<std::string>& ink, int y) { return int(ink[std::size_t(y)].find('#')); };
+        EXPECT_EQ(firstInk(regular, r.top), firstInk(regular, r.bottom - 1));
+        EXPECT_GT(firstInk(italic, i.top), firstInk(italic, i.bottom - 1));
+    }
 }
 
 TEST(Text, ClipAndOriginApply) {
