@@ -1,5 +1,6 @@
 // The portable path: SSE2 (the x86-64 baseline) four words at a time, plain C++ elsewhere.
-// SSE2 has no 32-bit low multiply, so the product is built from the two 32x32->64 multiplies.
+// SSE2 has no 32-bit low multiply, so the 15/16-bit layouts build the product from the two
+// 32x32->64 multiplies; the byte layout needs only the 16-bit one (see teBlndWkPaths.h).
 #include "effects/teBlndWkPaths.h"
 
 #if defined(__SSE2__)
@@ -32,6 +33,22 @@ inline __m128i BlendVec(__m128i a, __m128i b, __m128i m, __m128i s) {
                         _mm_and_si128(_mm_slli_epi32(_mm_add_epi32(rH, bH), K::kShift), high));
 }
 
+inline __m128i BlendBytesVec(__m128i f, __m128i g, __m128i w) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i gl = _mm_and_si128(g, lowBytes);
+    const __m128i pl = _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(f, lowBytes), gl), w);
+    const __m128i ph = _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(f, 8), _mm_srli_epi16(g, 8)), w);
+    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(pl, 8), gl);
+    const __m128i hi = _mm_add_epi16(ph, _mm_andnot_si128(lowBytes, g));
+    return _mm_or_si128(_mm_and_si128(lo, lowBytes), _mm_andnot_si128(lowBytes, hi));
+}
+
+template <Lanes L>
+inline __m128i BlendAny(__m128i a, __m128i b, __m128i m, __m128i s, __m128i w) {
+    if constexpr (L == Lanes::kBytes) return BlendBytesVec(a, b, w);
+    else return BlendVec<L>(a, b, m, s);
+}
+
 template <Lanes L, bool Skip>
 void BlendLoop(const PackedJob& job) {
     std::uint8_t* w = job.work;
@@ -39,6 +56,7 @@ void BlendLoop(const PackedJob& job) {
     const std::uint8_t* b = job.second;
     const __m128i m = _mm_set1_epi32(static_cast<int>(job.m));  // _mm_mul_epu32 reads lanes 0 and 2
     const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
+    const __m128i wv = _mm_set1_epi16(static_cast<short>(job.weight));
     const std::size_t vectors = job.words / 4;
     for (std::size_t v = 0; v < vectors; ++v, w += 16, a += 16, b += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
@@ -52,7 +70,7 @@ void BlendLoop(const PackedJob& job) {
                 continue;
             }
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), BlendVec<L>(x, y, m, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), BlendAny<L>(x, y, m, s, wv));
     }
     BlendWordsScalar<L, Skip>(w, a, b, job.words % 4, job.m, job.s);
 }

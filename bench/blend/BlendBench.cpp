@@ -91,6 +91,29 @@ void BM_BlendPacked16(benchmark::State& state) {
     SetBytes(state, bytes);
 }
 
+// The packed kernel with the skip rule on, Dst agreeing with Src in the given share of words,
+// in runs of 1024 words as still areas of a real picture pair give them.
+void BM_BlendPacked16Skip(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    const int percent = int(state.range(2));
+    const std::size_t bytes = std::size_t(f.width) * 2 * std::size_t(f.height);
+    std::vector<std::uint32_t> dst(f.dst.begin(), f.dst.begin() + std::ptrdiff_t(bytes / 4));
+    for (std::size_t i = 0; i < dst.size(); ++i)
+        if (int((i / 1024) % 100) < percent) dst[i] = f.src[i];
+    std::vector<std::uint32_t> work(f.src.begin(), f.src.begin() + std::ptrdiff_t(bytes / 4));
+    const std::ptrdiff_t equal = effects::CountEqualWords(dst.data(), f.src.data(), std::ptrdiff_t(dst.size()));
+    const int equalPercent = int(equal * 100 / std::ptrdiff_t(dst.size()));
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 31 + 1;
+        effects::BlendPacked(work.data(), dst.data(), f.src.data(), std::ptrdiff_t(bytes), level,
+                             effects::TTEKernelFormat::kf16Bit, equalPercent);
+        benchmark::ClobberMemory();
+    }
+    state.counters["equal%"] = equalPercent;
+    SetBytes(state, bytes);
+}
+
 // The true-colour kernel on each instruction-set path the CPU has (0 portable, 1 AVX2, 2 AVX-512).
 void BM_BlendTrueColorPath(benchmark::State& state) {
     const auto path = static_cast<effects::detail::KernelPath>(state.range(2));
@@ -271,6 +294,18 @@ void BM_PairTrueColorOverStream3(benchmark::State& state) {
         });
 }
 
+// 16-bit frames: the packed kernel against the floor over the same (half-size) blocks.
+void BM_PairPacked16OverStream3(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    const std::size_t bytes = std::size_t(f.width) * 2 * std::size_t(f.height);
+    RunPaired(
+        state, [&](int) { blend_bench::XorStream(f.work.data(), f.src.data(), f.dst.data(), bytes / 4); },
+        [&](int level) {
+            effects::BlendPacked(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(bytes), level % 31 + 1,
+                                 effects::TTEKernelFormat::kf16Bit, 0);
+        });
+}
+
 void BM_PairPixmanOverTrueColor(benchmark::State& state) {
     Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
     PixmanFade fade(f);
@@ -306,9 +341,17 @@ BENCHMARK(BM_BlendTrueColor)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendPacked16)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PixmanFade)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_SdlFade)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_BlendPacked16Skip)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 10})
+    ->Args({1920, 1080, 50})
+    ->Args({1920, 1080, 90})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_DissolveFrame)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CountEqualWords)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PairTrueColorOverStream3)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_PairPacked16OverStream3)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PairPixmanOverTrueColor)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PairSdlOverTrueColor)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_BlendTrueColorPath)
