@@ -27,7 +27,10 @@ TClass TApplication::StaticClass() {
     return &info;
 }
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner), previous_(g_current) { g_current = this; }
+TApplication::TApplication(TComponent* owner) : TComponent(owner), previous_(g_current) {
+    g_current = this;
+    RegisterStandardClasses();
+}
 
 TApplication::~TApplication() {
     Destroying();

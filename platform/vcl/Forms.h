@@ -121,6 +121,10 @@ public:
     TClass ClassType() const override { return StaticClass(); }
 };
 
+// Registers the library's component classes (forms, timer, image, edit, memo, list boxes) for
+// the form reader; the application does this when it is made. Repeating it does nothing.
+void RegisterStandardClasses();
+
 // The form descriptions of form classes: the reader builds a form of class C from the text
 // registered under C's name (or, failing that, under the nearest ancestor's).
 void RegisterFormDescription(const std::string& className, std::string text);
