@@ -51,6 +51,9 @@ Desktop::Desktop(host::Host& host) : host_(host), state_(std::make_unique<Deskto
     root->rect = {0, 0, state_->spec.width, state_->spec.height};
     root->client = root->rect;
     root->normal = root->rect;
+    // The screen starts blank: the desktop window paints its background at the first look.
+    root->update = gdi::Region(root->rect);
+    root->erase = true;
     cls->windows = 1;
     state_->root = root.get();
     state_->windows.emplace(root.get(), std::move(root));

@@ -1,0 +1,143 @@
+#pragma once
+// A desktop on a headless host with a simulated clock, and a test window class whose windows
+// paint (or refuse to paint) as their Painter says, logging the messages they receive.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/host/Events.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/User.h"
+
+namespace user::test {
+
+using base::COLORREF;
+using base::RGB;
+
+// How a test window answers erase and paint. With `freeze` it erases and paints nothing
+// (WM_ERASEBKGND answered 1), keeping what the screen held under it.
+struct Painter {
+    Painter() = default;
+    explicit Painter(COLORREF c) : color(c) {}
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    // Windows may outlive their painter (the desktop destroys them last): cut them loose.
+    ~Painter() {
+        if (!CurrentDesktopOrNull()) return;
+        for (HWND w : windows)
+            if (IsWindow(w) && GetWindowLong(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+                SetWindowLong(w, GWLP_USERDATA, 0);
+    }
+    std::vector<HWND> windows;
+    COLORREF color = RGB(255, 0, 0);
+    bool freeze = false;
+    bool validates = true;  // false: WM_PAINT returns without BeginPaint
+    int paints = 0;
+    int erases = 0;
+    std::vector<UINT> log;
+};
+
+inline constexpr const char* kTestClass = "UserTestWindow";
+
+inline LRESULT TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        SetWindowLong(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* p = reinterpret_cast<Painter*>(GetWindowLong(hwnd, GWLP_USERDATA));
+    if (!p) return DefWindowProc(hwnd, msg, wParam, lParam);
+    p->log.push_back(msg);
+    switch (msg) {
+        case WM_ERASEBKGND:
+            ++p->erases;
+            if (p->freeze) return 1;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_PAINT: {
+            if (!p->validates) return 0;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (!p->freeze) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                HBRUSH b = gdi::CreateSolidBrush(p->color);
+                gdi::FillRect(dc, r, b);
+                gdi::DeleteObject(b);
+            }
+            ++p->paints;
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            if (!p->freeze) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                HBRUSH b = gdi::CreateSolidBrush(p->color);
+                gdi::FillRect(reinterpret_cast<HDC>(wParam), r, b);
+                gdi::DeleteObject(b);
+            }
+            return 0;
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+inline host::ScreenSpec SmallScreen(base::PixelFormat f = base::PixelFormat::Bgrx32, int bits = 32) {
+    host::ScreenSpec s;
+    s.width = 80;
+    s.height = 60;
+    s.storage = f;
+    s.bitsPixel = bits;
+    return s;
+}
+
+class Stage {
+public:
+    explicit Stage(host::ScreenSpec spec = SmallScreen()) : clockScope(clock), host(spec), desktop(host) {
+        WNDCLASS wc;
+        wc.lpszClassName = kTestClass;
+        wc.lpfnWndProc = TestProc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        RegisterClass(wc);
+        // The desktop background, painted once so tests start from a known screen.
+        Pump();
+    }
+
+    HWND Make(Painter& p, DWORD style, RECT r, HWND parent = nullptr, DWORD ex = 0) {
+        p.windows.push_back(nullptr);
+        HWND w = CreateWindowEx(ex, kTestClass, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, 0, &p);
+        p.windows.back() = w;
+        return w;
+    }
+
+    // Dispatches whatever is waiting (paints included) until the queue is empty.
+    int Pump(int limit = 1000) {
+        MSG m;
+        int n = 0;
+        while (n < limit && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+            ++n;
+        }
+        EXPECT_LT(n, limit) << "the queue never ran dry";
+        return n;
+    }
+
+    COLORREF Screen(int x, int y) {
+        const gdi::Bitmap& s = desktop.Screen();
+        const std::uint8_t* p = s.Row(y) + std::size_t(x) * 4;
+        return RGB(p[2], p[1], p[0]);
+    }
+
+    base::SimulatedClock clock;
+    base::ClockScope clockScope;
+    host::HeadlessHost host;
+    Desktop desktop;
+};
+
+inline COLORREF DesktopColor() { return gdi::GetSysColor(gdi::COLOR_BACKGROUND); }
+
+}  // namespace user::test
