@@ -2,6 +2,7 @@
 // Here the requests are validated, mapped from logical to surface coordinates and clipped; the
 // kernels (RasterKernels.cpp) only move pixels inside the rectangles they are given.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi/detail/DeviceAccess.h"
@@ -56,9 +57,8 @@ using detail::Surface;
 
 std::uint8_t RopCode(DWORD rop) { return std::uint8_t(rop >> 16); }
 
-RECT SurfaceRect(const DC* dc, const Surface& s, int x, int y, int width, int height) {
-    const POINT d = detail::LogicalToDevice(dc, {x, y});
-    return {d.x + s.offset.x, d.y + s.offset.y, d.x + s.offset.x + width, d.y + s.offset.y + height};
+RECT SurfaceRect(const DC* dc, const Surface& s, int x, int y, std::int64_t width, std::int64_t height) {
+    return detail::LogicalToSurface(dc, s.offset, x, y, x + width, y + height);
 }
 
 // A copy of part of a bitmap (same format and colours), for transfers whose source and
@@ -108,8 +108,10 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     Region clip = detail::DrawClip(dest, ds).Intersect(rect);
 
     const Surface ss = detail::SurfaceOf(src);
-    const RECT srcRect = SurfaceRect(src, ss, srcX, srcY, width, height);
-    const int dx = srcRect.left - rect.left, dy = srcRect.top - rect.top;
+    const std::int64_t dx64 = detail::SurfaceX(src, ss.offset, srcX) - detail::SurfaceX(dest, ds.offset, x);
+    const std::int64_t dy64 = detail::SurfaceY(src, ss.offset, srcY) - detail::SurfaceY(dest, ds.offset, y);
+    if (std::abs(dx64) > detail::kCoordLimit || std::abs(dy64) > detail::kCoordLimit) return true;  // no source there
+    const int dx = int(dx64), dy = int(dy64);
     // Only destination pixels whose source pixel exists are drawn.
     clip = clip.Intersect(OffsetRect(RECT{0, 0, ss.bitmap->Width(), ss.bitmap->Height()}, -dx, -dy));
     if (clip.IsEmpty()) return true;
@@ -151,14 +153,16 @@ int FillRect(HDC dc, const RECT& r, HBRUSH brush) {
     if (!Live(dc) || !Live(brush)) return 0;
     if (IsRectEmpty(r)) return 1;
     const Surface s = detail::SurfaceOf(dc);
-    return FillArea(dc, Region(SurfaceRect(dc, s, r.left, r.top, r.width(), r.height())), brush, 0xF0, false) ? 1 : 0;
+    return FillArea(dc, Region(detail::LogicalToSurface(dc, s.offset, r.left, r.top, r.right, r.bottom)), brush, 0xF0, false)
+               ? 1
+               : 0;
 }
 
 int FrameRect(HDC dc, const RECT& r, HBRUSH brush) {
     if (!Live(dc) || !Live(brush)) return 0;
     if (IsRectEmpty(r)) return 1;
     const Surface s = detail::SurfaceOf(dc);
-    const RECT outer = SurfaceRect(dc, s, r.left, r.top, r.width(), r.height());
+    const RECT outer = detail::LogicalToSurface(dc, s.offset, r.left, r.top, r.right, r.bottom);
     const Region frame = Region(outer).Subtract(InflateRect(outer, -1, -1));
     return FillArea(dc, frame, brush, 0xF0, false) ? 1 : 0;
 }
@@ -166,8 +170,7 @@ int FrameRect(HDC dc, const RECT& r, HBRUSH brush) {
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     if (!Live(dc)) return base::CLR_INVALID;
     const Surface s = detail::SurfaceOf(dc);
-    const POINT d = detail::LogicalToDevice(dc, {x, y});
-    const POINT at{d.x + s.offset.x, d.y + s.offset.y};
+    const POINT at{detail::ClampCoord(detail::SurfaceX(dc, s.offset, x)), detail::ClampCoord(detail::SurfaceY(dc, s.offset, y))};
     if (!detail::DrawClip(dc, s).Contains(at)) return base::CLR_INVALID;
     const std::uint32_t value = detail::ColorToValue(*s.bitmap, color);
     detail::StoreRowFor(s.bitmap->Format())(s.bitmap->Row(at.y), at.x, 1, &value);
@@ -178,9 +181,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC dc, int x, int y) {
     if (!Live(dc)) return base::CLR_INVALID;
     const Surface s = detail::SurfaceOf(dc);
-    const POINT d = detail::LogicalToDevice(dc, {x, y});
-    if (dc->state.clip && !dc->state.clip->Contains(d)) return base::CLR_INVALID;
-    const POINT at{d.x + s.offset.x, d.y + s.offset.y};
+    const POINT at{detail::ClampCoord(detail::SurfaceX(dc, s.offset, x)), detail::ClampCoord(detail::SurfaceY(dc, s.offset, y))};
+    if (dc->state.clip && !dc->state.clip->Contains({at.x - s.offset.x, at.y - s.offset.y})) return base::CLR_INVALID;
     if (!PtInRect(RECT{0, 0, s.bitmap->Width(), s.bitmap->Height()}, at)) return base::CLR_INVALID;
     std::uint32_t value = 0;
     detail::LoadRowFor(s.bitmap->Format())(s.bitmap->Row(at.y), at.x, 1, &value);

@@ -51,7 +51,8 @@ RECT NormalRect(int left, int top, int right, int bottom) {
 }
 
 RECT LogicalRectToDevice(const DC* dc, int left, int top, int right, int bottom) {
-    return OffsetRect(NormalRect(left, top, right, bottom), -dc->state.windowOrg.x, -dc->state.windowOrg.y);
+    const RECT r = NormalRect(left, top, right, bottom);
+    return detail::LogicalToSurface(dc, {0, 0}, r.left, r.top, r.right, r.bottom);
 }
 
 }  // namespace

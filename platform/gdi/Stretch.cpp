@@ -14,6 +14,12 @@ namespace {
 
 using detail::Surface;
 
+// Where the destination and source extents lie on their surfaces, unclamped.
+struct Mapping {
+    std::int64_t dstLeft, dstTop, dstW, dstH;
+    std::int64_t srcLeft, srcTop, srcW, srcH;
+};
+
 // Destination offset i (within the destination extent dstLen) takes source offset
 // floor(i * srcLen / dstLen).
 std::int64_t PickedSource(std::int64_t i, std::int64_t srcLen, std::int64_t dstLen) { return i * srcLen / dstLen; }
@@ -46,19 +52,18 @@ Cover CoverOf(std::int64_t i, std::int64_t srcLen, std::int64_t dstLen) {
     return c;
 }
 
-std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const RECT& srcRect, const RECT& dstRect,
-                                           const RECT& area) {
+std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const Mapping& m, const RECT& area) {
     auto out = Bitmap::Create(area.width(), area.height(), src.Format());
     out->SetColors(src.Colors());
     const detail::LoadRowFn load = detail::LoadRowFor(src.Format());
     const detail::StoreRowFn store = detail::StoreRowFor(src.Format());
     std::vector<std::uint32_t> cols(std::size_t(area.width()));
     for (int x = 0; x < area.width(); ++x)
-        cols[std::size_t(x)] = std::uint32_t(srcRect.left + PickedSource(area.left + x - dstRect.left, srcRect.width(), dstRect.width()));
+        cols[std::size_t(x)] = std::uint32_t(m.srcLeft + PickedSource(area.left + x - m.dstLeft, m.srcW, m.dstW));
     const int firstCol = int(cols.front()), lastCol = int(cols.back());
     std::vector<std::uint32_t> srcRow(std::size_t(lastCol - firstCol + 1)), row(cols.size());
     for (int y = 0; y < area.height(); ++y) {
-        const int sy = srcRect.top + int(PickedSource(area.top + y - dstRect.top, srcRect.height(), dstRect.height()));
+        const int sy = int(m.srcTop + PickedSource(area.top + y - m.dstTop, m.srcH, m.dstH));
         load(src.Row(sy), firstCol, int(srcRow.size()), srcRow.data());
         for (std::size_t x = 0; x < cols.size(); ++x) row[x] = srcRow[cols[x] - std::uint32_t(firstCol)];
         store(out->Row(y), 0, int(row.size()), row.data());
@@ -68,13 +73,13 @@ std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const RECT& srcRec
 
 // Every destination pixel is the average of the source area it covers, weighted by coverage;
 // source cells outside the source bitmap count as its nearest edge cell.
-std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const RECT& srcRect, const RECT& dstRect, const RECT& area) {
+std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const Mapping& m, const RECT& area) {
     auto out = Bitmap::Create(area.width(), area.height(), PixelFormat::Bgrx32);
-    const std::int64_t sw = srcRect.width(), sh = srcRect.height(), dw = dstRect.width(), dh = dstRect.height();
+    const std::int64_t sw = m.srcW, sh = m.srcH, dw = m.dstW, dh = m.dstH;
     std::vector<Cover> colCover;
     int firstCol = INT32_MAX, lastCol = INT32_MIN;
     for (int x = 0; x < area.width(); ++x) {
-        colCover.push_back(CoverOf(area.left + x - dstRect.left, sw, dw));
+        colCover.push_back(CoverOf(area.left + x - m.dstLeft, sw, dw));
         firstCol = std::min(firstCol, colCover.back().first);
         lastCol = std::max(lastCol, colCover.back().first + int(colCover.back().weights.size()) - 1);
     }
@@ -83,10 +88,10 @@ std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const RECT& srcRect, const 
     std::vector<std::uint32_t> raw(std::size_t(src.Width()));
     std::vector<std::int64_t> sums(std::size_t(span) * 3);
     std::vector<std::uint32_t> outRow(std::size_t(area.width()));
-    const auto clampX = [&](int k) { return std::clamp(srcRect.left + k, 0, src.Width() - 1); };
-    const auto clampY = [&](int k) { return std::clamp(srcRect.top + k, 0, src.Height() - 1); };
+    const auto clampX = [&](std::int64_t k) { return int(std::clamp<std::int64_t>(m.srcLeft + k, 0, src.Width() - 1)); };
+    const auto clampY = [&](std::int64_t k) { return int(std::clamp<std::int64_t>(m.srcTop + k, 0, src.Height() - 1)); };
     for (int y = 0; y < area.height(); ++y) {
-        const Cover rows = CoverOf(area.top + y - dstRect.top, sh, dh);
+        const Cover rows = CoverOf(area.top + y - m.dstTop, sh, dh);
         std::fill(sums.begin(), sums.end(), 0);
         for (std::size_t r = 0; r < rows.weights.size(); ++r) {
             load(src.Row(clampY(rows.first + int(r))), 0, src.Width(), raw.data());
@@ -125,23 +130,20 @@ bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (!Live(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
 
     const Surface ds = detail::SurfaceOf(dest);
-    const POINT dp = detail::LogicalToDevice(dest, {x, y});
-    const RECT dstRect{dp.x + ds.offset.x, dp.y + ds.offset.y, dp.x + ds.offset.x + width, dp.y + ds.offset.y + height};
     const Surface ss = detail::SurfaceOf(src);
-    const POINT sp = detail::LogicalToDevice(src, {srcX, srcY});
-    const RECT srcRect{sp.x + ss.offset.x, sp.y + ss.offset.y, sp.x + ss.offset.x + srcWidth, sp.y + ss.offset.y + srcHeight};
+    const Mapping m{detail::SurfaceX(dest, ds.offset, x), detail::SurfaceY(dest, ds.offset, y), width, height,
+                    detail::SurfaceX(src, ss.offset, srcX), detail::SurfaceY(src, ss.offset, srcY), srcWidth, srcHeight};
+    const RECT dstRect = detail::LogicalToSurface(dest, ds.offset, x, y, std::int64_t(x) + width, std::int64_t(y) + height);
     const Bitmap& srcBits = *ss.bitmap;
 
     Region clip = detail::DrawClip(dest, ds).Intersect(dstRect);
     const bool halftone = dest->state.stretchMode == HALFTONE;
     if (!halftone) {
         // Only rows and columns whose picked source exists are drawn.
-        const auto [c0, c1] = OffsetsWithSource(-std::int64_t(srcRect.left), srcBits.Width() - std::int64_t(srcRect.left), srcWidth, width);
-        const auto [r0, r1] = OffsetsWithSource(-std::int64_t(srcRect.top), srcBits.Height() - std::int64_t(srcRect.top), srcHeight, height);
-        const RECT valid{int(std::clamp<std::int64_t>(dstRect.left + c0, INT32_MIN, INT32_MAX)),
-                         int(std::clamp<std::int64_t>(dstRect.top + r0, INT32_MIN, INT32_MAX)),
-                         int(std::clamp<std::int64_t>(dstRect.left + c1, INT32_MIN, INT32_MAX)),
-                         int(std::clamp<std::int64_t>(dstRect.top + r1, INT32_MIN, INT32_MAX))};
+        const auto [c0, c1] = OffsetsWithSource(-m.srcLeft, srcBits.Width() - m.srcLeft, srcWidth, width);
+        const auto [r0, r1] = OffsetsWithSource(-m.srcTop, srcBits.Height() - m.srcTop, srcHeight, height);
+        const RECT valid{detail::ClampCoord(m.dstLeft + c0), detail::ClampCoord(m.dstTop + r0),
+                         detail::ClampCoord(m.dstLeft + c1), detail::ClampCoord(m.dstTop + r1)};
         clip = clip.Intersect(valid);
     } else if (srcBits.Width() == 0 || srcBits.Height() == 0) {
         return true;
@@ -155,7 +157,7 @@ bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     }
     const RECT area = clip.Bounds();
     const std::unique_ptr<Bitmap> scaled =
-        halftone ? BoxFilter(srcBits, srcRect, dstRect, area) : PickRowsAndColumns(srcBits, srcRect, dstRect, area);
+        halftone ? BoxFilter(srcBits, m, area) : PickRowsAndColumns(srcBits, m, area);
     const detail::ValueConverter convert(*scaled, *ds.bitmap, std::int64_t(area.width()) * area.height());
     const detail::BlitSource source{scaled.get(), -area.left, -area.top, &convert};
     const detail::RasterJob job{ds.bitmap, code, &source, pattern ? &*pattern : nullptr};

@@ -452,3 +452,31 @@ TEST(DcDevice, DrawingClipsToVisibleRegionAndReportsTouches) {
 
 }  // namespace
 }  // namespace gdi
+
+namespace gdi {
+namespace {
+
+// Coordinates near the ends of the integer range are clipped like any others (no wrap-around).
+TEST(DcFill, ExtremeCoordinatesClipInsteadOfWrapping) {
+    MemDC m(4, 3, PixelFormat::Bgrx32), src(4, 3, PixelFormat::Bgrx32);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    SetWindowOrgEx(m.dc(), INT32_MIN + 5, 0, nullptr);
+    EXPECT_EQ(FillRect(m.dc(), RECT{INT32_MAX - 3, 0, INT32_MAX, 3}, white), 1);
+    SetWindowOrgEx(m.dc(), 0, 0, nullptr);
+    EXPECT_EQ(GetPixel(m.dc(), 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(FillRect(m.dc(), RECT{INT32_MIN, INT32_MIN, INT32_MAX, 1}, white), 1);
+    EXPECT_EQ(GetPixel(m.dc(), 3, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(m.dc(), 3, 1), RGB(0, 0, 0));
+    EXPECT_TRUE(BitBlt(m.dc(), INT32_MAX - 1, 0, INT32_MAX, 3, src.dc(), INT32_MIN, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(m.dc(), 0, 1, INT32_MAX, 3, src.dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(m.dc(), 3, 0), RGB(255, 255, 255));
+    EXPECT_EQ(ExcludeClipRect(m.dc(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), NULLREGION);
+    SetStretchBltMode(m.dc(), HALFTONE);
+    SelectClipRgn(m.dc(), nullptr);
+    EXPECT_TRUE(StretchBlt(m.dc(), INT32_MIN, 0, INT32_MAX, 3, src.dc(), 0, 0, 4, 3, SRCCOPY));
+    EXPECT_EQ(SetPixel(m.dc(), INT32_MAX, INT32_MIN, RGB(1, 1, 1)), base::CLR_INVALID);
+    DeleteObject(white);
+}
+
+}  // namespace
+}  // namespace gdi
