@@ -179,12 +179,7 @@ void TControl::SetCursor(TCursor c) {
     cursor_ = c;
     Perform(CM_CURSORCHANGED);
     // The window under the pointer picks its cursor again now, not at the next mouse move.
-    if (!user::CurrentDesktopOrNull() || !Showing()) return;
-    base::POINT p{};
-    if (!user::GetCursorPos(&p)) return;
-    user::HWND under = user::WindowFromPoint(p);
-    if (under && TWinControl::FindControl(under))
-        user::SendMessage(under, user::WM_SETCURSOR, user::WPARAM(under), user::MAKELPARAM(int(user::HTCLIENT), int(user::WM_MOUSEMOVE)));
+    if (Showing()) RefreshCursorUnderPointer();
 }
 
 void TControl::SetText(const std::string& s) {

@@ -182,6 +182,7 @@ void TCustomForm::CMVisibleChanged(TMessage&) {
         user::SetActiveWindow(h);
         if (activeControl_ && activeControl_->CanFocus()) user::SetFocus(activeControl_->Handle());
         else user::SetFocus(h);
+        RefreshCursorUnderPointer();
         if (OnShow) OnShow(this);
     } else {
         if (HandleAllocated()) user::ShowWindow(HandleOrNull(), user::SW_HIDE);

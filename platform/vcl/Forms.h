@@ -200,6 +200,9 @@ inline TApplication& Application() { return TApplication::Current(); }
 
 // The HCURSOR a TCursor stands for (crNone: none, which hides the pointer).
 user::HCURSOR CursorHandle(TCursor cursor);
+// Lets the window under the pointer choose its cursor now (as a mouse move would), for a cursor
+// or a window that changed while the pointer rested.
+void RefreshCursorUnderPointer();
 
 class TScreen : public TComponent {
 public:

@@ -27,6 +27,15 @@ user::HCURSOR CursorHandle(TCursor cursor) {
     return user::LoadCursor(nullptr, id);
 }
 
+void RefreshCursorUnderPointer() {
+    if (!user::CurrentDesktopOrNull()) return;
+    base::POINT p{};
+    if (!user::GetCursorPos(&p)) return;
+    user::HWND under = user::WindowFromPoint(p);
+    if (under && TWinControl::FindControl(under))
+        user::SendMessage(under, user::WM_SETCURSOR, user::WPARAM(under), user::MAKELPARAM(int(user::HTCLIENT), int(user::WM_MOUSEMOVE)));
+}
+
 TClass TScreen::StaticClass() {
     static const TClassInfo info = ClassInfoBuilder<TScreen, TComponent>("TScreen").Build();
     return &info;
@@ -76,10 +85,7 @@ void TScreen::SetCursor(TCursor c) {
         return;
     }
     // Back to the controls' own cursors: let the window under the pointer choose again.
-    base::POINT p{};
-    if (!user::GetCursorPos(&p)) return;
-    if (user::HWND under = user::WindowFromPoint(p))
-        user::SendMessage(under, user::WM_SETCURSOR, user::WPARAM(under), user::MAKELPARAM(int(user::HTCLIENT), int(user::WM_MOUSEMOVE)));
+    RefreshCursorUnderPointer();
 }
 
 }  // namespace vcl
