@@ -480,3 +480,66 @@ TEST(DcFill, ExtremeCoordinatesClipInsteadOfWrapping) {
 
 }  // namespace
 }  // namespace gdi
+
+namespace gdi {
+namespace {
+
+class FakeDisplay : public Display {
+public:
+    DeviceCaps Caps() override {
+        DeviceCaps caps;
+        caps.bitsPixel = 16;
+        caps.format = PixelFormat::Rgb565;
+        caps.logPixelsX = caps.logPixelsY = 120;
+        return caps;
+    }
+    SystemPalette* Palette() override { return nullptr; }
+};
+
+TEST(DcDevice, CompatibleWithNothingMeansTheRegisteredDisplay) {
+    FakeDisplay display;
+    SetDisplay(&display);
+    EXPECT_EQ(CurrentDisplay(), &display);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 120);
+    HBITMAP a = CreateCompatibleBitmap(dc, 4, 4), b = CreateCompatibleBitmap(nullptr, 4, 4);
+    EXPECT_EQ(BitmapOf(a).Format(), PixelFormat::Rgb565);
+    EXPECT_EQ(BitmapOf(b).Format(), PixelFormat::Rgb565);
+    // Zero size gives the classic 1x1 monochrome bitmap.
+    HBITMAP none = CreateCompatibleBitmap(dc, 0, 5);
+    EXPECT_EQ(BitmapOf(none).Format(), PixelFormat::Mono1);
+    for (HBITMAP h : {a, b, none}) DeleteObject(h);
+    DeleteDC(dc);
+    SetDisplay(nullptr);
+    HDC plain = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(plain, BITSPIXEL), 32);
+    DeleteDC(plain);
+}
+
+// On a device DC the pattern is tiled from the brush origin in device coordinates, wherever the
+// device lies on the surface; the window origin does not move it.
+TEST(DcDevice, PatternTilesFromTheBrushOriginInDeviceCoordinates) {
+    auto target = std::make_shared<FakeTarget>(12, 6, PixelFormat::Indexed8, POINT{3, 2}, Region(RECT{0, 0, 8, 4}));
+    HDC dc = CreateDeviceDC(target);
+    MemDC mask(2, 2, PixelFormat::Mono1);
+    SetPixel(mask.dc(), 0, 0, RGB(255, 255, 255));
+    SetPixel(mask.dc(), 1, 1, RGB(255, 255, 255));  // a checkerboard: white where (x + y) is even
+    HBRUSH brush = CreatePatternBrush(mask.handle());
+    HBRUSH old = SelectObject(dc, brush);
+    SetBrushOrgEx(dc, 1, 0, nullptr);
+    SetWindowOrgEx(dc, 5, 7, nullptr);
+    EXPECT_TRUE(PatBlt(dc, 5, 7, 8, 4, PATCOPY));
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool white = ((x - 1) + y) % 2 == 0;
+            EXPECT_EQ(GetPixel(dc, x, y), white ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
+        }
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace gdi
