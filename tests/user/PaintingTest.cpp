@@ -1,0 +1,275 @@
+// Update regions and what showing, hiding, moving and destroying windows repaint.
+#include <algorithm>
+
+#include "tests/user/UserFixture.h"
+
+namespace user::test {
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0), kRed = RGB(255, 0, 0);
+
+int Count(const Painter& p, UINT msg) { return int(std::count(p.log.begin(), p.log.end(), msg)); }
+
+struct HideCase {
+    const char* name;
+    UINT flags;
+    bool beneathRepaints;
+};
+
+class HideOverlay : public ::testing::TestWithParam<HideCase> {};
+
+TEST_P(HideOverlay, BeneathPixelsStayOrRepaint) {
+    const bool popup = std::string(GetParam().name).find("Popup") != std::string::npos;
+    Stage st;
+    Painter formP{kBlue}, overlayP{kGreen};
+    HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND overlay = popup ? st.Make(overlayP, WS_POPUP | WS_VISIBLE, {10, 10, 40, 40})
+                         : st.Make(overlayP, WS_CHILD | WS_VISIBLE, {10, 10, 40, 40}, form);
+    st.Pump();
+    ASSERT_EQ(st.Screen(20, 20), kGreen);
+    const int paintsBefore = formP.paints;
+
+    SetWindowPos(overlay, nullptr, 0, 0, 0, 0, GetParam().flags);
+    EXPECT_FALSE(IsWindowVisible(overlay));
+    RECT update;
+    EXPECT_EQ(GetUpdateRect(form, &update, false), GetParam().beneathRepaints);
+    st.Pump();
+    EXPECT_EQ(st.Screen(20, 20), GetParam().beneathRepaints ? kBlue : kGreen);
+    EXPECT_EQ(formP.paints - paintsBefore, GetParam().beneathRepaints ? 1 : 0);
+    EXPECT_EQ(st.Screen(60, 50), kBlue);
+}
+
+constexpr UINT kHide = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
+INSTANTIATE_TEST_SUITE_P(Flags, HideOverlay,
+                         ::testing::Values(HideCase{"Child", kHide, true},
+                                           HideCase{"ChildNoRedraw", kHide | SWP_NOREDRAW, false},
+                                           HideCase{"Popup", kHide, true},
+                                           HideCase{"PopupNoRedraw", kHide | SWP_NOREDRAW, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The freeze: a child that neither erases nor paints keeps the old pixels while its parent
+// repaints in a new colour, but only once the parent clips its children.
+TEST(Painting, FrozenChildKeepsOldPixelsOnlyUnderAClippingParent) {
+    for (const bool clip : {true, false}) {
+        SCOPED_TRACE(clip ? "parent clips children" : "parent does not clip children");
+        Stage st;
+        Painter formP{kRed}, freezeP;
+        freezeP.freeze = true;
+        HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+        st.Pump();
+        ASSERT_EQ(st.Screen(20, 20), kRed);
+
+        HWND overlay = st.Make(freezeP, WS_CHILD, {10, 10, 50, 50}, form);
+        if (clip) SetWindowLong(form, GWL_STYLE, GetWindowLong(form, GWL_STYLE) | WS_CLIPCHILDREN);
+        ShowWindow(overlay, SW_SHOWNA);
+        ValidateRect(overlay, nullptr);
+        st.Pump();
+        EXPECT_EQ(st.Screen(20, 20), kRed);
+
+        formP.color = kBlue;
+        InvalidateRect(form, nullptr, true);
+        st.Pump();
+        EXPECT_EQ(st.Screen(5, 5), kBlue);
+        EXPECT_EQ(st.Screen(20, 20), clip ? kRed : kBlue);
+        EXPECT_EQ(freezeP.paints, clip ? 0 : 1) << "only a parent without clipping invalidates its children";
+    }
+}
+
+TEST(Painting, DestroyingAWindowRepaintsWhatItUncovered) {
+    Stage st;
+    Painter backP{kBlue}, frontP{kGreen};
+    HWND back = st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+    HWND front = st.Make(frontP, WS_POPUP | WS_VISIBLE, {30, 30, 70, 60});
+    st.Pump();
+    ASSERT_EQ(st.Screen(40, 40), kGreen);
+    DestroyWindow(front);
+    EXPECT_FALSE(IsWindow(front));
+    RECT r;
+    ASSERT_TRUE(GetUpdateRect(back, &r, false));
+    EXPECT_EQ(r, (RECT{30, 30, 50, 50}));
+    st.Pump();
+    EXPECT_EQ(st.Screen(40, 40), kBlue);
+    EXPECT_EQ(st.Screen(60, 55), DesktopColor());  // the desktop repainted its part
+    (void)back;
+}
+
+TEST(Painting, MovingAWindowRepaintsItAndWhatItLeft) {
+    Stage st;
+    Painter backP{kBlue}, frontP{kGreen};
+    HWND back = st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND front = st.Make(frontP, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    st.Pump();
+    MoveWindow(front, 40, 30, 20, 20, true);
+    RECT r;
+    ASSERT_TRUE(GetUpdateRect(back, &r, false));
+    EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
+    ASSERT_TRUE(GetUpdateRect(front, &r, false));
+    EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
+    st.Pump();
+    EXPECT_EQ(st.Screen(5, 5), kBlue);
+    EXPECT_EQ(st.Screen(45, 35), kGreen);
+
+    // Without redrawing, nothing is invalidated and the old pixels stay where they were.
+    MoveWindow(front, 0, 0, 20, 20, false);
+    EXPECT_FALSE(GetUpdateRect(back, nullptr, false));
+    EXPECT_FALSE(GetUpdateRect(front, nullptr, false));
+    st.Pump();
+    EXPECT_EQ(st.Screen(45, 35), kGreen);
+    EXPECT_EQ(st.Screen(5, 5), kBlue);
+}
+
+TEST(Painting, ShowingInvalidatesOnlyWhatBecomesVisible) {
+    Stage st;
+    Painter backP{kBlue}, frontP{kGreen};
+    HWND back = st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND front = st.Make(frontP, WS_POPUP, {20, 20, 40, 40});
+    st.Pump();
+    EXPECT_FALSE(GetUpdateRect(front, nullptr, false)) << "hidden windows have nothing to paint";
+    ShowWindow(front, SW_SHOWNA);
+    RECT r;
+    ASSERT_TRUE(GetUpdateRect(front, &r, false));
+    EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
+    EXPECT_FALSE(GetUpdateRect(back, nullptr, false));
+    st.Pump();
+    EXPECT_EQ(st.Screen(30, 30), kGreen);
+}
+
+TEST(Painting, BeginPaintErasesWhenAskedClipsToTheUpdateRegionAndValidates) {
+    Stage st;
+    Painter p{kBlue};
+    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    st.Pump();
+
+    for (const bool erase : {false, true}) {
+        SCOPED_TRACE(erase ? "erase" : "no erase");
+        const int erases = p.erases;
+        RECT part{10, 10, 20, 20};
+        InvalidateRect(w, &part, erase);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        EXPECT_EQ(ps.hdc, dc);
+        EXPECT_EQ(ps.rcPaint, part);
+        EXPECT_EQ(p.erases - erases, erase ? 1 : 0);
+        EXPECT_FALSE(GetUpdateRect(w, nullptr, false));
+        HBRUSH b = gdi::CreateSolidBrush(kRed);
+        gdi::FillRect(dc, {0, 0, 80, 60}, b);
+        gdi::DeleteObject(b);
+        EndPaint(w, &ps);
+        EXPECT_EQ(st.Screen(15, 15), kRed);
+        EXPECT_EQ(st.Screen(25, 25), kBlue) << "outside the update region";
+        InvalidateRect(w, nullptr, false);
+        st.Pump();
+    }
+}
+
+struct ChildReach {
+    const char* name;
+    DWORD parentStyle;
+    UINT flags;  // 0: InvalidateRect
+    bool childInvalidated;
+};
+
+class InvalidateChildren : public ::testing::TestWithParam<ChildReach> {};
+
+TEST_P(InvalidateChildren, ReachesChildrenAsTheFlagsAndStylesSay) {
+    Stage st;
+    Painter parentP{kBlue}, childP{kGreen};
+    HWND parent = st.Make(parentP, WS_POPUP | WS_VISIBLE | GetParam().parentStyle, {0, 0, 80, 60});
+    HWND child = st.Make(childP, WS_CHILD | WS_VISIBLE, {10, 10, 30, 30}, parent);
+    st.Pump();
+    if (GetParam().flags == 0) InvalidateRect(parent, nullptr, true);
+    else RedrawWindow(parent, nullptr, nullptr, GetParam().flags);
+    EXPECT_TRUE(GetUpdateRect(parent, nullptr, false));
+    EXPECT_EQ(GetUpdateRect(child, nullptr, false), GetParam().childInvalidated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidateChildren,
+    ::testing::Values(ChildReach{"PlainParent", 0, 0, true}, ChildReach{"ClippingParent", WS_CLIPCHILDREN, 0, false},
+                      ChildReach{"NoChildren", 0, RDW_INVALIDATE | RDW_NOCHILDREN, false},
+                      ChildReach{"AllChildren", WS_CLIPCHILDREN, RDW_INVALIDATE | RDW_ALLCHILDREN, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Painting, RedrawWindowValidatesAndPaintsNow) {
+    Stage st;
+    Painter p{kBlue};
+    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    st.Pump();
+    RECT a{0, 0, 10, 10}, b{20, 20, 30, 30};
+    InvalidateRect(w, &a, false);
+    InvalidateRect(w, &b, false);
+    HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(w, rgn, false), COMPLEXREGION);
+    ValidateRect(w, &a);
+    EXPECT_EQ(GetUpdateRgn(w, rgn, false), SIMPLEREGION);
+    RECT r;
+    gdi::GetRgnBox(rgn, &r);
+    EXPECT_EQ(r, b);
+    gdi::DeleteObject(rgn);
+
+    const int paints = p.paints;
+    EXPECT_TRUE(UpdateWindow(w));
+    EXPECT_EQ(p.paints, paints + 1);
+    EXPECT_TRUE(UpdateWindow(w));
+    EXPECT_EQ(p.paints, paints + 1) << "nothing left to paint";
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(p.paints, paints + 2);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, false));
+}
+
+TEST(Painting, FrameIsDrawnFromTheStylesAndOnlyChangesAfterFrameChanged) {
+    Stage st;
+    Painter p{kBlue};
+    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 40, 40}, nullptr, WS_EX_CLIENTEDGE);
+    st.Pump();
+    RECT c;
+    GetClientRect(w, &c);
+    EXPECT_EQ(c, (RECT{0, 0, 24, 24}));  // 1 border + 2 edge each side
+    EXPECT_EQ(st.Screen(10, 10), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+    EXPECT_EQ(st.Screen(11, 11), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));   // sunken outer ring
+    EXPECT_EQ(st.Screen(12, 12), gdi::GetSysColor(gdi::COLOR_3DDKSHADOW));  // sunken inner ring
+    EXPECT_EQ(st.Screen(13, 13), kBlue);
+    EXPECT_EQ(Count(p, WM_NCPAINT), 1);
+
+    SetWindowLong(w, GWL_EXSTYLE, 0);
+    GetClientRect(w, &c);
+    EXPECT_EQ(c, (RECT{0, 0, 24, 24})) << "the frame waits for SWP_FRAMECHANGED";
+    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(w, &c);
+    EXPECT_EQ(c, (RECT{0, 0, 28, 28}));
+    st.Pump();
+    EXPECT_EQ(st.Screen(11, 11), kBlue);
+}
+
+TEST(Painting, CaretInvertsItsRectangleWhileShownAndNests) {
+    Stage st;
+    Painter p{RGB(0, 0, 0)};
+    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    st.Pump();
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0)) << "a new caret is hidden";
+    ShowCaret(w);
+    EXPECT_EQ(st.Screen(5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(st.Screen(6, 14), RGB(255, 255, 255));
+    EXPECT_EQ(st.Screen(7, 5), RGB(0, 0, 0));
+    HideCaret(w);
+    HideCaret(w);
+    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0));
+    ShowCaret(w);
+    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0)) << "still hidden once";
+    ShowCaret(w);
+    EXPECT_EQ(st.Screen(5, 5), RGB(255, 255, 255));
+    SetCaretPos(20, 20);
+    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(st.Screen(20, 20), RGB(255, 255, 255));
+    // A paint hides the caret and shows it again afterwards: it survives the repaint.
+    InvalidateRect(w, nullptr, true);
+    st.Pump();
+    EXPECT_EQ(st.Screen(20, 20), RGB(255, 255, 255));
+    DestroyCaret();
+    EXPECT_EQ(st.Screen(20, 20), RGB(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace user::test
