@@ -40,7 +40,16 @@ double Ridge(double u, int seed, double scale) {
     return h;
 }
 
-Rgb Shade(const Scene& s, double x, double y, double w, double h) {
+// The two ridge lines of one column, as heights from the top (0..1).
+struct Column {
+    double farLine, nearLine;
+};
+
+Column ColumnAt(const Scene& s, double u) {
+    return {s.horizon - 0.12 - 0.06 * Ridge(u, s.seed, 6.0), s.horizon - 0.04 - 0.05 * Ridge(u + 0.3, s.seed + 5, 11.0)};
+}
+
+Rgb Shade(const Scene& s, const Column& col, double x, double y, double w, double h) {
     const double v = y / h;
     const double u = x / w;
     const double aspect = w / h;
@@ -51,10 +60,8 @@ Rgb Shade(const Scene& s, double x, double y, double w, double h) {
         const double d = std::sqrt(dx * dx + dy * dy);
         if (d < s.sunRadius) c = s.sun;
         else c = Mix(c, s.sun, 0.35 * std::exp(-(d - s.sunRadius) * 9.0));
-        const double farLine = s.horizon - 0.12 - 0.06 * Ridge(u, s.seed, 6.0);
-        if (v > farLine) c = Mix(c, s.far, 0.85);
-        const double nearLine = s.horizon - 0.04 - 0.05 * Ridge(u + 0.3, s.seed + 5, 11.0);
-        if (v > nearLine) c = s.near;
+        if (v > col.farLine) c = Mix(c, s.far, 0.85);
+        if (v > col.nearLine) c = s.near;
     } else {
         const double t = (v - s.horizon) / (1.0 - s.horizon);
         if (s.waves > 0) {
@@ -89,11 +96,13 @@ bool WriteJpeg(const std::string& path, const Scene& scene, int w, int h, bool g
     if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(std::size_t(w) * std::size_t(c.input_components));
+    std::vector<Column> columns;
+    for (int x = 0; x < w; ++x) columns.push_back(ColumnAt(scene, (x + 0.5) / w));
     while (c.next_scanline < c.image_height) {
         const int y = int(c.next_scanline);
         for (int x = 0; x < w; ++x) {
             // Pixel centres, so tiny pictures still sample the scene fairly.
-            const Rgb p = Shade(scene, x + 0.5, y + 0.5, w, h);
+            const Rgb p = Shade(scene, columns[std::size_t(x)], x + 0.5, y + 0.5, w, h);
             auto byte = [](double v) { return (unsigned char)std::lround(std::clamp(v, 0.0, 255.0)); };
             if (gray) {
                 row[std::size_t(x)] = byte(0.299 * p.r + 0.587 * p.g + 0.114 * p.b);
