@@ -87,6 +87,30 @@ void BM_BitBltConvert24To565(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBltConvert24To565)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
+// A true-colour picture onto an 8-bit screen: nearest palette entries through the inverse table.
+void BM_BitBltConvert24To8(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Indexed8);
+    for (auto _ : state) {
+        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h);
+}
+BENCHMARK(BM_BitBltConvert24To8)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// Picture display: a 3000x2000 picture shrunk onto a 1920x1080 area.
+void BM_StretchHalftone(benchmark::State& state) {
+    Pair src(3000, 2000, PixelFormat::Bgr24, PixelFormat::Bgr24);
+    Pair dst(1920, 1080, PixelFormat::Bgrx32, PixelFormat::Bgrx32);
+    SetStretchBltMode(dst.dst, int(state.range(0)));
+    for (auto _ : state) {
+        StretchBlt(dst.dst, 0, 0, 1920, 1080, src.src, 0, 0, 3000, 2000, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StretchHalftone)->Arg(COLORONCOLOR)->Arg(HALFTONE)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
