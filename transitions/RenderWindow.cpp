@@ -24,7 +24,7 @@ void TTERenderWindow::CreateParams(vcl::TCreateParams& params) {
     vcl::TCustomControl::CreateParams(params);
     if (!Parent() && !params.WndParent) {
         params.Style = user::WS_POPUP;
-        params.WndParent = vcl::Application ? vcl::Application->Handle() : nullptr;
+        if (vcl::TApplication* app = vcl::TApplication::CurrentOrNull()) params.WndParent = app->Handle();
     }
 }
 

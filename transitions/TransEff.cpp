@@ -7,7 +7,7 @@
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/Reader.h"
+#include "platform/vcl/FormReader.h"
 #include "transitions/RenderWindow.h"
 
 namespace transitions {
