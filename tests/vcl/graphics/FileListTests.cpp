@@ -32,6 +32,8 @@ struct OrderCase {
     Names expected;  // in order; the test shuffles it first
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class FileNameOrdering : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(FileNameOrdering, SortsLikeTheListControl) {
@@ -146,6 +148,8 @@ struct MissingCase {
     const char* path;  // relative to the scratch folder
     const char* message;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.path; }
 
 class MissingFolder : public FolderListing, public ::testing::WithParamInterface<MissingCase> {};
 

@@ -11,6 +11,8 @@ struct FitCase {
     base::RECT expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.w << "x" << c.h << " on " << c.W << "x" << c.H; }
+
 class FitRule : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitRule, GivesTheRectangleToThePixel) {

@@ -37,6 +37,8 @@ struct HeaderCase {
     bool progressive;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class JpegHeaderFields : public Jpeg, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(JpegHeaderFields, AreReadAtLoadWithoutDecoding) {

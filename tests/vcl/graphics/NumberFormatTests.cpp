@@ -13,6 +13,8 @@ struct NumberCase {
     std::optional<std::int32_t> value;  // nullopt: not a number
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class NumberFormat : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberFormat, ReadsExactlyTheValuesTheFormatAllows) {

@@ -1,10 +1,17 @@
 // The text-to-lines rule and the string lists built on it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Files.h"
 #include "platform/vcl/Strings.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace vcl {
 namespace {
@@ -16,6 +23,8 @@ struct SplitCase {
     std::string text;
     Lines lines;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class TextLines : public ::testing::TestWithParam<SplitCase> {};
 
@@ -111,6 +120,71 @@ TEST(StringList, ObjectsTravelWithTheirLines) {
     list.Insert(0, "w");
     EXPECT_EQ(list.GetObject(2), &tag);
     EXPECT_THROW(list.GetObject(3), EStringListError);
+}
+
+// Options files as editors save them, read through the file system.
+class OptionsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vcl-lines-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder_ = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string Write(const std::string& bytes) {
+        const std::string path = folder_ + "/Options.opt";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The number on line i, or nullopt.
+    static std::optional<std::int32_t> Number(const TStrings& lines, int i) {
+        std::int32_t v = 0;
+        return TryStrToInt(lines.Line(i), v) ? std::optional<std::int32_t>(v) : std::nullopt;
+    }
+    std::string folder_;
+};
+
+TEST_F(OptionsFile, EveryLineEndReadsTheSame) {
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        TStringList lines;
+        lines.LoadFromFile(Write(std::string("fade") + eol + "2500" + eol + "first" + eol + "  $9C4" + eol));
+        EXPECT_EQ(Number(lines, 1), 2500);
+        EXPECT_EQ(Number(lines, 3), 2500);
+        EXPECT_EQ(Number(lines, 4), std::nullopt) << "past the end: the empty text";
+    }
+}
+
+TEST_F(OptionsFile, ByteOrderMarkOnlyChangesLineZero) {
+    TStringList lines;
+    lines.LoadFromFile(Write("\xEF\xBB\xBF" "5000\r\n1500\r\n\r\n700\r\n"));
+    EXPECT_EQ(Number(lines, 0), std::nullopt);
+    EXPECT_EQ(Number(lines, 1), 1500);
+    EXPECT_EQ(Number(lines, 3), 700);
+}
+
+TEST_F(OptionsFile, SixteenBitTextEndsAtItsFirstZeroByte) {
+    const std::u16string text = u"\uFEFFcomment\r\n2500\r\nx\r\n1500\r\n";
+    std::string bytes;
+    for (char16_t ch : text) bytes += char(ch & 0xFF), bytes += char(ch >> 8);
+    TStringList lines;
+    lines.LoadFromFile(Write(bytes));
+    EXPECT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.Line(0), "\xFF\xFE" "c");
+    EXPECT_EQ(Number(lines, 1), std::nullopt);
+    EXPECT_EQ(Number(lines, 3), std::nullopt);
+}
+
+TEST_F(OptionsFile, MissingFileRaisesTheOpenErrorAndKeepsTheLines) {
+    TStringList lines;
+    lines.SetText("kept");
+    const std::string path = folder_ + "/none.opt";
+    try {
+        lines.LoadFromFile(path);
+        FAIL() << "no error";
+    } catch (const kernel::EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". The system cannot find the file specified.");
+    }
+    EXPECT_EQ(lines.Text(), "kept\r\n");
 }
 
 }  // namespace
