@@ -450,11 +450,6 @@ TEST(DcDevice, DrawingClipsToVisibleRegionAndReportsTouches) {
     DeleteDC(dc);
 }
 
-}  // namespace
-}  // namespace gdi
-
-namespace gdi {
-namespace {
 
 // Coordinates near the ends of the integer range are clipped like any others (no wrap-around).
 TEST(DcFill, ExtremeCoordinatesClipInsteadOfWrapping) {
@@ -478,11 +473,6 @@ TEST(DcFill, ExtremeCoordinatesClipInsteadOfWrapping) {
     DeleteObject(white);
 }
 
-}  // namespace
-}  // namespace gdi
-
-namespace gdi {
-namespace {
 
 class FakeDisplay : public Display {
 public:
