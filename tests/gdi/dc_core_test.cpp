@@ -296,6 +296,46 @@ TEST(DcState, GuardsPutStateBackWhenAnExceptionPasses) {
     DeleteObject(probe);
 }
 
+TEST(DcState, GuardsRestoreExactlyWhatTheyChanged) {
+    MemDC a(2, 2, PixelFormat::Bgrx32), b(2, 2, PixelFormat::Bgrx32);
+    HRGN probe = CreateRectRgn(0, 0, 0, 0);
+    {
+        // No clip before: none after, whatever happened in between.
+        SavedClipRegion saved(a.dc());
+        IntersectClipRect(a.dc(), 0, 0, 1, 1);
+    }
+    EXPECT_EQ(GetClipRgn(a.dc(), probe), 0);
+    {
+        // A bitmap that belongs to another DC is not selected, and nothing is put back.
+        SelectedObject<HBITMAP> taken(a.dc(), b.handle());
+        EXPECT_FALSE(taken.Selected());
+        EXPECT_EQ(GetCurrentBitmap(a.dc()), a.handle());
+    }
+    EXPECT_EQ(GetCurrentBitmap(a.dc()), a.handle());
+    {
+        WindowOrgShift outer(a.dc(), 2, 0);
+        {
+            WindowOrgShift inner(a.dc(), 0, 3);
+            POINT org;
+            GetWindowOrgEx(a.dc(), &org);
+            EXPECT_EQ(org, (POINT{2, 3}));
+        }
+        POINT org;
+        GetWindowOrgEx(a.dc(), &org);
+        EXPECT_EQ(org, (POINT{2, 0}));
+    }
+    {
+        SavedDC outer(a.dc());
+        SavedDC inner(a.dc());
+        EXPECT_EQ(outer.Level(), 1);
+        EXPECT_EQ(inner.Level(), 2);
+        SetBkMode(a.dc(), TRANSPARENT);
+    }
+    EXPECT_EQ(GetBkMode(a.dc()), OPAQUE);
+    EXPECT_EQ(SaveDC(a.dc()), 1);
+    DeleteObject(probe);
+}
+
 // ---- Object lifetime -------------------------------------------------------------------------
 
 TEST(DcObjects, SelectedBitmapsAndPalettesCannotBeDeleted) {
@@ -473,6 +513,23 @@ TEST(DcFill, ExtremeCoordinatesClipInsteadOfWrapping) {
     DeleteObject(white);
 }
 
+
+// Two device DCs on one surface (a window scrolling its own pixels): the source is read as it
+// was before the transfer, in both directions of overlap.
+TEST(DcDevice, OverlappingTransferOnOneSurface) {
+    for (int shift : {2, -2}) {
+        auto target = std::make_shared<FakeTarget>(8, 1, PixelFormat::Bgr24, POINT{0, 0}, Region(RECT{0, 0, 8, 1}));
+        HDC dc = CreateDeviceDC(target);
+        for (int x = 0; x < 8; ++x) SetPixel(dc, x, 0, RGB(std::uint8_t(x * 10), 0, 0));
+        EXPECT_TRUE(BitBlt(dc, 2 + shift, 0, 4, 1, dc, 2, 0, SRCCOPY));
+        for (int x = 0; x < 8; ++x) {
+            const int from = x - shift;
+            const bool moved = x >= 2 + shift && x < 6 + shift;
+            EXPECT_EQ(GetPixel(dc, x, 0), RGB(std::uint8_t((moved ? from : x) * 10), 0, 0)) << shift << ": " << x;
+        }
+        DeleteDC(dc);
+    }
+}
 
 class FakeDisplay : public Display {
 public:
