@@ -295,8 +295,11 @@ bool GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     DesktopState& s = State();
     for (;;) {
         if (PeekMessage(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
-        if (!s.host.WaitForInput(NextDeadline(hwnd, min, max)))
+        if (!s.host.WaitForInput(NextDeadline(hwnd, min, max))) {
+            // The host's idle hook may have posted something instead of injecting input.
+            if (PeekMessage(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
             throw base::Exception("the desktop is idle and nothing can wake it");
+        }
     }
 }
 
@@ -306,7 +309,7 @@ bool WaitMessage() {
     Flush();
     const std::int64_t now = base::Clock().NowNs();
     if (!s.posted.empty() || s.quit || PaintCandidate(nullptr) || DueTimer(nullptr, now)) return true;
-    if (!s.host.WaitForInput(NextDeadline(nullptr, 0, 0)))
+    if (!s.host.WaitForInput(NextDeadline(nullptr, 0, 0)) && s.posted.empty() && !s.quit && !PaintCandidate(nullptr))
         throw base::Exception("the desktop is idle and nothing can wake it");
     return true;
 }

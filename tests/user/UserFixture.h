@@ -85,10 +85,11 @@ inline LRESULT TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-inline host::ScreenSpec SmallScreen(base::PixelFormat f = base::PixelFormat::Bgrx32, int bits = 32) {
+inline host::ScreenSpec SmallScreen(base::PixelFormat f = base::PixelFormat::Bgrx32, int bits = 32, int width = 80,
+                                    int height = 60) {
     host::ScreenSpec s;
-    s.width = 80;
-    s.height = 60;
+    s.width = width;
+    s.height = height;
     s.storage = f;
     s.bitsPixel = bits;
     return s;
