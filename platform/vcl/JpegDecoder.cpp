@@ -162,11 +162,10 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& op
     while (c.output_scanline < c.output_height) {
         const int y = int(c.output_scanline);
         std::uint8_t* dest = sink.Row(y);
-        if (!header.cmyk) {
-            Check(CallReadScanline(&d, dest));
-            continue;
-        }
-        Check(CallReadScanline(&d, cmykRow.data()));
+        Check(CallReadScanline(&d, header.cmyk ? cmykRow.data() : dest));
+        // A memory source never suspends; a decoder that stops anyway must not spin here.
+        if (int(c.output_scanline) == y) break;
+        if (!header.cmyk) continue;
         for (int x = 0; x < out.width; ++x) {
             const std::uint8_t* p = &cmykRow[std::size_t(x) * 4];
             const base::RGBQUAD q = CmykToRgb(p[0], p[1], p[2], p[3], header.adobeInverted);
