@@ -6,7 +6,7 @@
 // The block kernels see raw memory only: a pixel block is a run of little-endian 32-bit words
 // (row padding included); they never look at rows, never clip and never fail. A ByteCount below
 // 4 writes nothing; a ByteCount that is not a multiple of 4 leaves its last 1..3 bytes alone.
-// Work may not overlap Dst or Src. Each kernel writes the same bytes on every CPU: the fast
+// Work may be Dst or Src itself but must not overlap them otherwise. Each kernel writes the same bytes on every CPU: the fast
 // paths (AVX2, AVX-512) are chosen once at run time and agree with the portable one to the bit.
 #include <array>
 #include <cstddef>

@@ -53,10 +53,11 @@ inline std::uint32_t BlendWord(std::uint32_t a, std::uint32_t b, std::uint32_t m
     return ((rL + bL) & K::kLow) | (((rH + bH) << K::kShift) & K::kHigh);
 }
 
-// The byte layout's word rule, written per byte in 16-bit lanes: g + floor((f - g) * w / 256),
-// which is what the rule yields for every byte. The signed product of a byte difference and a
-// weight of at most 128 fits 16 bits, so one 16-bit multiply serves two bytes of each word.
-// Vector paths use this form; the scalar tails use BlendWord, and both agree to the bit.
+// The vector paths write the byte layout in a second form, per byte in 16-bit lanes:
+// g + floor((f - g) * w / 256), which is what the word rule yields for every byte. The signed
+// product of a byte difference and a weight of at most 128 fits 16 bits, so one 16-bit multiply
+// serves two bytes of each word, and its high byte is the floored quotient. The 15/16-bit
+// layouts and every scalar tail use BlendWord; the tests hold all forms to the per-field mix.
 
 // Blocks may sit at any byte address, so words are moved with memcpy.
 inline std::uint32_t LoadWord(const std::uint8_t* p) {

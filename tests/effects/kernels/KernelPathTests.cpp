@@ -135,6 +135,28 @@ TEST_P(AllPaths, CountEqualWordsMatchesAPlainCount) {
     }
 }
 
+// Work may be Src or Dst itself: every word depends only on the words of its own index.
+TEST_P(AllPaths, BlendInPlaceOverEitherSourceGivesTheSameFrame) {
+    KERNEL_TEST_FORCE_PATH(scope, GetParam());
+    std::mt19937 rng(31337u + unsigned(GetParam()));
+    for (TTEKernelFormat format : {TTEKernelFormat::kf15Bit, TTEKernelFormat::kf16Bit, TTEKernelFormat::kf32Bit}) {
+        for (std::size_t words : {1, 7, 16, 33, 100, 257}) {
+            const int level = 1 + int(rng() % (IsPacked16(format) ? 31u : 254u));
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " words " << words << " level " << level);
+            const auto src = RandomBytes(rng, words * 4), dst = MakeDst(src, rng);
+            const auto bytes = std::ptrdiff_t(words * 4);
+            std::vector<std::uint8_t> apart(src.size());
+            effects::BlendPacked(apart.data(), dst.data(), src.data(), bytes, level, format, 0);
+            auto overSrc = src;
+            effects::BlendPacked(overSrc.data(), dst.data(), overSrc.data(), bytes, level, format, 0);
+            EXPECT_EQ(overSrc, apart);
+            auto overDst = dst;
+            effects::BlendPacked(overDst.data(), overDst.data(), src.data(), bytes, level, format, 0);
+            EXPECT_EQ(overDst, apart);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, FastPaths, testing::Values(KernelPath::kAvx2, KernelPath::kAvx512), PathParamName);
 INSTANTIATE_TEST_SUITE_P(Paths, AllPaths, kAllPaths, PathParamName);
 
