@@ -1,0 +1,252 @@
+#include "platform/host/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Exception.h"
+#include "platform/base/PixelFormat.h"
+#include "platform/host/Events.h"
+#include "platform/host/SurfaceConvert.h"
+#include "platform/host/sdl/SdlKeys.h"
+
+namespace host {
+namespace {
+
+using base::PixelFormat;
+
+bool gHostAlive = false;
+
+[[noreturn]] void DisplayError() { throw base::Exception(std::string("cannot open the display: ") + SDL_GetError()); }
+
+// The screen layout closest to the display's own.
+PixelFormat FormatOfDisplay(Uint32 sdlFormat) {
+    if (sdlFormat == SDL_PIXELFORMAT_RGB565 || sdlFormat == SDL_PIXELFORMAT_BGR565) return PixelFormat::Rgb565;
+    switch (SDL_BITSPERPIXEL(sdlFormat)) {
+        case 1: return PixelFormat::Mono1;
+        case 4: return PixelFormat::Indexed4;
+        case 8: return PixelFormat::Indexed8;
+        case 15: return PixelFormat::Rgb555;
+        case 16: return PixelFormat::Rgb565;
+        default: return PixelFormat::Bgrx32;
+    }
+}
+
+// What the device reports for a layout. A 5-5-5 screen says 16, as such displays do, which
+// leaves telling the two 16-bit layouts apart to a pixel test.
+ScreenSpec SpecOf(PixelFormat f, int w, int h) {
+    ScreenSpec s{w, h, f, 1, base::BitsPerPixel(f)};
+    return s;
+}
+
+// Texture formats whose memory layout equals the surface's row layout.
+Uint32 NativeTextureFormat(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::Bgrx32: return SDL_PIXELFORMAT_RGB888;  // XRGB8888: bytes B, G, R, x
+        case PixelFormat::Rgb565: return SDL_PIXELFORMAT_RGB565;
+        case PixelFormat::Rgb555: return SDL_PIXELFORMAT_RGB555;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const SdlOptions& options) {
+    if (gHostAlive) throw base::Exception("cannot open the display: it is already open");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A closed window is reported as Quit from its close event; SDL must not add a second one.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The click that focuses the window counts, as it does on the desktop we stand in for.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) DisplayError();
+
+    struct Cleanup {
+        SdlHost* self;
+        bool armed = true;
+        ~Cleanup() {
+            if (!armed) return;
+            if (self->texture_) SDL_DestroyTexture(self->texture_);
+            if (self->renderer_) SDL_DestroyRenderer(self->renderer_);
+            if (self->window_) SDL_DestroyWindow(self->window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } cleanup{this};
+
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) DisplayError();
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
+                               mode.w, mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_BORDERLESS);
+    if (!window_) DisplayError();
+    const Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_ && options.vsync) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) DisplayError();
+
+    // On a HiDPI display the drawable has more pixels than the window has points.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) DisplayError();
+    const PixelFormat format = options.format.value_or(FormatOfDisplay(mode.format));
+    spec_ = SpecOf(format, w, h);
+
+    const Uint32 native = NativeTextureFormat(format);
+    textureIsSurfaceFormat_ = native != SDL_PIXELFORMAT_UNKNOWN;
+    texture_ = SDL_CreateTexture(renderer_, textureIsSurfaceFormat_ ? native : Uint32(SDL_PIXELFORMAT_RGB888),
+                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) DisplayError();
+
+    // Black until the desktop presents.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    cleanup.armed = false;
+    gHostAlive = true;
+}
+
+SdlHost::~SdlHost() {
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gHostAlive = false;
+}
+
+std::string SdlHost::RendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+}
+
+void SdlHost::Present(const SurfaceView& surface, const base::RECT& dirty) {
+    CheckSurface(surface);
+    if (surface.width != spec_.width || surface.height != spec_.height || surface.format != spec_.storage)
+        throw base::Exception("presented surface does not match the screen's size or format");
+    const base::RECT r = ClipToSurface(surface, dirty);
+    if (base::IsRectEmpty(r)) return;
+
+    const SDL_Rect area{r.left, r.top, r.width(), r.height()};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0)
+        throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
+    auto* dst = static_cast<std::uint8_t*>(pixels);
+    if (textureIsSurfaceFormat_) {
+        const int bytes = base::BitsPerPixel(surface.format) / 8;
+        const std::size_t n = std::size_t(r.width()) * std::size_t(bytes);
+        // The surface is bottom-up, the texture top-down.
+        for (int y = r.top; y < r.bottom; ++y, dst += pitch) {
+            const std::uint8_t* src = surface.bits + std::ptrdiff_t(surface.height - 1 - y) * surface.rowBytes +
+                                      std::ptrdiff_t(r.left) * bytes;
+            std::memcpy(dst, src, n);
+        }
+    } else {
+        ConvertRect(surface, r, reinterpret_cast<std::uint32_t*>(dst), pitch / 4);
+    }
+    SDL_UnlockTexture(texture_);
+    Redraw();
+}
+
+void SdlHost::Redraw() {
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+base::POINT SdlHost::ToPixels(int x, int y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0 || (ww == spec_.width && wh == spec_.height)) return {x, y};
+    return {int(std::int64_t(x) * spec_.width / ww), int(std::int64_t(y) * spec_.height / wh)};
+}
+
+void SdlHost::Translate(const SDL_Event& e) {
+    using Kind = InputEvent::Kind;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int code = VirtualKeyOf(e.key.keysym.sym);
+            if (code == 0) return;
+            const Uint16 mod = e.key.keysym.mod;
+            const Modifiers m{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+            pending_.push_back(e.type == SDL_KEYDOWN ? KeyDownEvent(code, m) : KeyUpEvent(code, m));
+            return;
+        }
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const SDL_Keymod mod = SDL_GetModState();
+            const Modifiers m{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+            if (e.type == SDL_MOUSEMOTION) {
+                const auto p = ToPixels(e.motion.x, e.motion.y);
+                pending_.push_back(MouseEvent(Kind::MouseMove, p.x, p.y, 1, m));
+                return;
+            }
+            // Left, middle and right only; SDL numbers them as the desktop does.
+            if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) return;
+            const auto p = ToPixels(e.button.x, e.button.y);
+            pending_.push_back(MouseEvent(e.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp, p.x, p.y,
+                                          e.button.button, m));
+            return;
+        }
+        case SDL_QUIT:
+            pending_.push_back(QuitEvent());
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) pending_.push_back(QuitEvent());
+            // The texture holds the last frame: show it again wherever the window lost it.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw();
+            return;
+        default:
+            return;
+    }
+}
+
+void SdlHost::PollAll() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+}
+
+std::optional<InputEvent> SdlHost::PollInput() {
+    if (pending_.empty()) PollAll();
+    if (pending_.empty()) return std::nullopt;
+    InputEvent e = pending_.front();
+    pending_.pop_front();
+    return e;
+}
+
+bool SdlHost::WaitForInput(std::int64_t deadlineNs) {
+    PollAll();
+    if (!pending_.empty()) return true;
+    auto& clock = base::Clock();
+    // A simulated clock moves only when told: take the deadline at once.
+    if (clock.IsSimulated() && deadlineNs != base::kNoDeadline) {
+        clock.SleepUntil(deadlineNs);
+        return true;
+    }
+    for (;;) {
+        SDL_Event e;
+        int got = 0;
+        if (deadlineNs == base::kNoDeadline) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            const std::int64_t left = deadlineNs - clock.NowNs();
+            if (left <= 0) return true;
+            // Round up, so the wait does not end just short of the deadline.
+            const std::int64_t ms = std::min<std::int64_t>((left + 999'999) / 1'000'000, INT_MAX);
+            got = SDL_WaitEventTimeout(&e, int(ms));
+        }
+        if (got) {
+            Translate(e);
+            PollAll();
+            if (!pending_.empty()) return true;
+        }
+    }
+}
+
+void SdlHost::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+bool SdlHost::CursorVisible() const { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+}  // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+// The real desktop: one full-screen SDL window on the primary display at its native pixel size,
+// showing the desktop's screen surface. Present uploads only the dirty rectangle into a streaming
+// texture of the surface's own layout (32-bit, 5-6-5 and 5-5-5 go up as they are; 24-bit and
+// indexed surfaces are converted to 32-bit through the colour table on the way) and shows the
+// whole texture, so the window always holds the last presented frame, also after an expose.
+//
+// One SdlHost at a time: it owns SDL's video subsystem for its lifetime. GUI thread only.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/host/Host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace host {
+
+struct SdlOptions {
+    // Lays the screen out in this format instead of the display's (a 16-colour or palette screen
+    // on a true-colour display, for trying the program). Planes and bits follow the format.
+    std::optional<base::PixelFormat> format;
+    bool vsync = true;
+    // SDL render driver ("software", "opengl", ...); empty lets SDL choose.
+    std::string renderDriver;
+    std::string title = "Slideshow";
+};
+
+class SdlHost final : public Host {
+public:
+    // Throws base::Exception("cannot open the display: <SDL's reason>") when there is no display.
+    explicit SdlHost(const SdlOptions& options = {});
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    ScreenSpec Screen() const override { return spec_; }
+    // Throws base::Exception when the surface is not the screen's size and format.
+    void Present(const SurfaceView& surface, const base::RECT& dirty) override;
+    std::optional<InputEvent> PollInput() override;
+    bool WaitForInput(std::int64_t deadlineNs) override;
+    void SetCursorVisible(bool visible) override;
+    bool CursorVisible() const override;
+
+    // The render driver SDL picked ("opengl", "software" ...).
+    std::string RendererName() const;
+
+private:
+    void Translate(const SDL_Event& e);
+    void PollAll();
+    void Redraw();
+    base::POINT ToPixels(int x, int y) const;
+
+    ScreenSpec spec_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool textureIsSurfaceFormat_ = false;  // rows go up unconverted
+    std::deque<InputEvent> pending_;
+};
+
+}  // namespace host

@@ -1,0 +1,293 @@
+// The real desktop host on private Xvfb servers of 24 and 16 bits: the screen it reports, what a
+// present puts on the server (read back by screenshot), input sent through the X server, the
+// cursor, quitting, and the error when there is no display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Exception.h"
+#include "platform/host/Events.h"
+#include "platform/host/SurfaceConvert.h"
+#include "platform/host/sdl/SdlHost.h"
+#include "tests/host/XServer.h"
+
+namespace host {
+namespace {
+
+using base::COLORREF;
+using base::PixelFormat;
+using base::RGB;
+using Kind = InputEvent::Kind;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// SDL loads some X libraries itself and unloads them when its video subsystem quits, which leaves
+// their frames unnamed in a leak report. Pinned, they keep their names, and the leak
+// suppressions can name the few allocations they keep until exit.
+[[maybe_unused]] const bool kXLibrariesPinned = [] {
+    for (const char* name : {"libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXfixes.so.3", "libXss.so.1",
+                             "libxkbcommon.so.0", "libGL.so.1", "libGLX.so.0", "libEGL.so.1",
+                             // Mesa's software driver, which Xvfb's GL uses
+                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    return true;
+}();
+
+// A surface of any layout painted with colours every layout holds exactly.
+class PaintedSurface {
+public:
+    explicit PaintedSurface(PixelFormat f)
+        : format_(f), rowBytes_(int(base::RowBytes(f, kWidth))), bits_(std::size_t(rowBytes_) * kHeight) {
+        if (base::IsIndexed(f))
+            for (COLORREF c : kColours) table_.push_back(base::ToRgbQuad(c));
+    }
+
+    void Fill(const base::RECT& r, int colour) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) Put(x, y, colour);
+    }
+
+    SurfaceView View() const { return {bits_.data(), rowBytes_, kWidth, kHeight, format_, table_}; }
+
+    static constexpr COLORREF kColours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
+                                            RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
+
+private:
+    void Put(int x, int y, int colour) {
+        std::uint8_t* row = bits_.data() + std::size_t(kHeight - 1 - y) * std::size_t(rowBytes_);
+        const auto& t = base::Traits(format_);
+        if (t.indexed) {
+            const int perByte = 8 / t.bits, shift = 8 - t.bits * (x % perByte + 1);
+            auto& b = row[x / perByte];
+            b = std::uint8_t((b & ~(((1 << t.bits) - 1) << shift)) | (colour << shift));
+            return;
+        }
+        const COLORREF c = kColours[colour];
+        // Every channel is 0 or 255: its field is all zeros or all ones.
+        std::uint32_t v = 0;
+        if (base::GetRValue(c)) v |= t.redMask;
+        if (base::GetGValue(c)) v |= t.greenMask;
+        if (base::GetBValue(c)) v |= t.blueMask;
+        for (int i = 0; i < t.bits / 8; ++i) row[x * (t.bits / 8) + i] = std::uint8_t(v >> (8 * i));
+    }
+
+    PixelFormat format_;
+    int rowBytes_;
+    std::vector<std::uint8_t> bits_;
+    std::vector<base::RGBQUAD> table_;
+};
+
+struct SdlCase {
+    const char* name;
+    int depth;                            // of the X server
+    std::optional<PixelFormat> forced;    // SdlOptions::format
+    PixelFormat storage;                  // what Screen() must say
+    int bitsPixel;
+};
+
+void PrintTo(const SdlCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlHostTest : public ::testing::TestWithParam<SdlCase> {
+protected:
+    void SetUp() override {
+        if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        server_ = std::make_unique<test::XServer>(kWidth, kHeight, GetParam().depth);
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        SdlOptions options;
+        options.format = GetParam().forced;
+        options.vsync = false;  // Xvfb has no refresh to wait for
+        host_ = std::make_unique<SdlHost>(options);
+    }
+    void TearDown() override {
+        host_.reset();
+        server_.reset();
+    }
+
+    // The screen once it shows `want` at `at`; the server may take a moment to draw.
+    RgbImage ScreenshotShowing(base::POINT at, COLORREF want) {
+        RgbImage shot;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            shot = server_->Screenshot();
+            if (shot.width == kWidth && shot.height == kHeight && shot.Pixel(at.x, at.y) == want) break;
+            SDL_Delay(50);
+        }
+        return shot;
+    }
+
+    // Input events until `count` have arrived or a generous safety limit has passed.
+    std::vector<InputEvent> Collect(std::size_t count, bool (*wanted)(const InputEvent&)) {
+        std::vector<InputEvent> got;
+        const auto limit = base::Clock().NowNs() + 5'000'000'000;
+        while (got.size() < count && base::Clock().NowNs() < limit) {
+            host_->WaitForInput(limit);
+            while (auto e = host_->PollInput()) {
+                if (wanted(*e)) got.push_back(*e);
+            }
+        }
+        return got;
+    }
+
+    std::unique_ptr<test::XServer> server_;
+    std::unique_ptr<SdlHost> host_;
+};
+
+TEST_P(SdlHostTest, ScreenIsTheServersSizeInTheExpectedFormat) {
+    RecordProperty("renderer", host_->RendererName());
+    const ScreenSpec s = host_->Screen();
+    EXPECT_EQ(s.width, kWidth);
+    EXPECT_EQ(s.height, kHeight);
+    EXPECT_EQ(s.storage, GetParam().storage);
+    EXPECT_EQ(s.planes, 1);
+    EXPECT_EQ(s.bitsPixel, GetParam().bitsPixel);
+}
+
+TEST_P(SdlHostTest, PresentShowsTheSurfaceAndThenOnlyTheDirtyArea) {
+    PaintedSurface surface(host_->Screen().storage);
+    // Quadrants red, green / blue, white, and a yellow strip along the top: upside down or
+    // mirrored output shows.
+    surface.Fill({0, 0, 320, 240}, 1);
+    surface.Fill({320, 0, 640, 240}, 2);
+    surface.Fill({0, 240, 320, 480}, 3);
+    surface.Fill({320, 240, 640, 480}, 4);
+    surface.Fill({0, 0, 640, 8}, 5);
+    host_->Present(surface.View(), {0, 0, kWidth, kHeight});
+
+    struct Probe {
+        int x, y;
+        COLORREF want;
+    };
+    auto check = [&](const RgbImage& shot, const std::vector<Probe>& probes, const char* stage) {
+        ASSERT_EQ(shot.width, kWidth);
+        ASSERT_EQ(shot.height, kHeight);
+        bool ok = true;
+        for (const auto& p : probes) {
+            EXPECT_EQ(shot.Pixel(p.x, p.y), p.want) << stage << " at (" << p.x << ", " << p.y << ")";
+            ok = ok && shot.Pixel(p.x, p.y) == p.want;
+        }
+        if (!ok) shot.WritePpm(::testing::TempDir() + "sdlhost_" + GetParam().name + "_" + stage + ".ppm");
+    };
+    const auto red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255),
+               yellow = RGB(255, 255, 0), cyan = RGB(0, 255, 255);
+    check(ScreenshotShowing({639, 479}, white),
+          {{0, 0, yellow}, {639, 7, yellow}, {0, 8, red}, {319, 239, red}, {320, 8, green}, {639, 239, green},
+           {0, 240, blue}, {319, 479, blue}, {320, 240, white}, {639, 479, white}},
+          "full");
+
+    // Everything turns cyan in the surface, but only a rectangle across the middle is presented.
+    surface.Fill({0, 0, 640, 480}, 6);
+    host_->Present(surface.View(), {300, 200, 340, 250});
+    check(ScreenshotShowing({300, 200}, cyan),
+          {{300, 200, cyan}, {339, 249, cyan}, {320, 240, cyan}, {299, 200, red}, {300, 199, red}, {340, 249, white},
+           {339, 250, white}, {0, 0, yellow}, {639, 479, white}},
+          "dirty");
+}
+
+TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {
+    ASSERT_EQ(server_->Run("xdotool key Escape"), 0);
+    ASSERT_EQ(server_->Run("xdotool key shift+a"), 0);
+    const auto keys = Collect(6, [](const InputEvent& e) { return e.kind == Kind::KeyDown || e.kind == Kind::KeyUp; });
+    // xdotool lets go of the keys in the order it pressed them.
+    const std::vector<InputEvent> want = {KeyDownEvent(vk::Escape), KeyUpEvent(vk::Escape),
+                                          KeyDownEvent(vk::Shift, {.shift = true}), KeyDownEvent('A', {.shift = true}),
+                                          KeyUpEvent(vk::Shift), KeyUpEvent('A')};
+    ASSERT_EQ(keys.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(keys[i].kind, want[i].kind) << i;
+        EXPECT_EQ(keys[i].virtualKey, want[i].virtualKey) << i;
+        EXPECT_EQ(keys[i].shift, want[i].shift) << i;
+        EXPECT_FALSE(keys[i].control) << i;
+        EXPECT_FALSE(keys[i].alt) << i;
+    }
+}
+
+TEST_P(SdlHostTest, MouseArrivesInScreenPixels) {
+    ASSERT_EQ(server_->Run("xdotool mousemove 123 45"), 0);
+    ASSERT_EQ(server_->Run("xdotool click 3"), 0);
+    const auto got = Collect(2, [](const InputEvent& e) { return e.kind == Kind::MouseDown || e.kind == Kind::MouseUp; });
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, Kind::MouseDown);
+    EXPECT_EQ(got[1].kind, Kind::MouseUp);
+    for (const auto& e : got) {
+        EXPECT_EQ(e.button, 3);
+        EXPECT_EQ(e.position, (base::POINT{123, 45}));
+    }
+}
+
+TEST_P(SdlHostTest, CursorHidesAndShows) {
+    EXPECT_TRUE(host_->CursorVisible());
+    host_->SetCursorVisible(false);
+    EXPECT_FALSE(host_->CursorVisible());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    host_->SetCursorVisible(true);
+    EXPECT_TRUE(host_->CursorVisible());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_P(SdlHostTest, QuitAndWindowCloseEachGiveOneQuit) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    int quits = 0;
+    while (auto e = host_->PollInput()) quits += e->kind == Kind::Quit;
+    EXPECT_EQ(quits, 2);
+}
+
+TEST_P(SdlHostTest, SimulatedClockJumpsToTheDeadline) {
+    base::SimulatedClock clock(1000);
+    base::ClockScope scope(clock);
+    while (host_->PollInput()) {
+    }  // the pointer's first position
+    EXPECT_TRUE(host_->WaitForInput(7'000'000'000));
+    EXPECT_EQ(clock.Peek(), 7'000'000'000);
+}
+
+TEST_P(SdlHostTest, OnlyOneHostAtATime) {
+    try {
+        SdlHost second;
+        FAIL() << "a second host opened";
+    } catch (const base::Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot open the display: ", 0), 0u) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SdlHostTest,
+    ::testing::Values(SdlCase{"Depth24", 24, std::nullopt, PixelFormat::Bgrx32, 32},
+                      SdlCase{"Depth16", 16, std::nullopt, PixelFormat::Rgb565, 16},
+                      SdlCase{"Depth24Indexed8", 24, PixelFormat::Indexed8, PixelFormat::Indexed8, 8},
+                      SdlCase{"Depth24Indexed4", 24, PixelFormat::Indexed4, PixelFormat::Indexed4, 4},
+                      SdlCase{"Depth24Rgb555", 24, PixelFormat::Rgb555, PixelFormat::Rgb555, 16},
+                      SdlCase{"Depth16Bgr24", 16, PixelFormat::Bgr24, PixelFormat::Bgr24, 24}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SdlHostNoDisplay, ConstructorSaysTheDisplayCannotBeOpened) {
+    setenv("DISPLAY", ":59999", 1);  // no server there
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    try {
+        SdlHost host;
+        FAIL() << "opened a display that does not exist";
+    } catch (const base::Exception& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.rfind("cannot open the display: ", 0), 0u) << m;
+        EXPECT_GT(m.size(), std::string("cannot open the display: ").size()) << "no reason given";
+    }
+}
+
+}  // namespace
+}  // namespace host
