@@ -2,6 +2,7 @@
 // destination area (COLORONCOLOR: whole rows and columns picked; HALFTONE: box-filtered colours),
 // then combined with the destination by the ordinary raster kernels.
 #include <algorithm>
+#include <tuple>
 
 #include "platform/gdi/detail/DeviceAccess.h"
 #include "platform/gdi/detail/PixelAccess.h"
@@ -14,10 +15,21 @@ namespace {
 
 using detail::Surface;
 
-// Where the destination and source extents lie on their surfaces, unclamped.
+// Where the destination and source extents lie on their surfaces, unclamped, with positive
+// sizes. A mirrored axis shows the unmirrored result flipped: offset i takes what offset
+// (size - 1 - i) would have taken.
 struct Mapping {
     std::int64_t dstLeft, dstTop, dstW, dstH;
     std::int64_t srcLeft, srcTop, srcW, srcH;
+    bool mirrorX = false, mirrorY = false;
+    std::int64_t Column(std::int64_t surfaceX) const {
+        const std::int64_t i = surfaceX - dstLeft;
+        return mirrorX ? dstW - 1 - i : i;
+    }
+    std::int64_t Row(std::int64_t surfaceY) const {
+        const std::int64_t j = surfaceY - dstTop;
+        return mirrorY ? dstH - 1 - j : j;
+    }
 };
 
 // Destination offset i (within the destination extent dstLen) takes source offset
@@ -59,11 +71,11 @@ std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const Mapping& m, 
     const detail::StoreRowFn store = detail::StoreRowFor(src.Format());
     std::vector<std::uint32_t> cols(std::size_t(area.width()));
     for (int x = 0; x < area.width(); ++x)
-        cols[std::size_t(x)] = std::uint32_t(m.srcLeft + PickedSource(area.left + x - m.dstLeft, m.srcW, m.dstW));
-    const int firstCol = int(cols.front()), lastCol = int(cols.back());
+        cols[std::size_t(x)] = std::uint32_t(m.srcLeft + PickedSource(m.Column(area.left + x), m.srcW, m.dstW));
+    const int firstCol = int(*std::ranges::min_element(cols)), lastCol = int(*std::ranges::max_element(cols));
     std::vector<std::uint32_t> srcRow(std::size_t(lastCol - firstCol + 1)), row(cols.size());
     for (int y = 0; y < area.height(); ++y) {
-        const int sy = int(m.srcTop + PickedSource(area.top + y - m.dstTop, m.srcH, m.dstH));
+        const int sy = int(m.srcTop + PickedSource(m.Row(area.top + y), m.srcH, m.dstH));
         load(src.Row(sy), firstCol, int(srcRow.size()), srcRow.data());
         for (std::size_t x = 0; x < cols.size(); ++x) row[x] = srcRow[cols[x] - std::uint32_t(firstCol)];
         store(out->Row(y), 0, int(row.size()), row.data());
@@ -79,7 +91,7 @@ std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const Mapping& m, const REC
     std::vector<Cover> colCover;
     int firstCol = INT32_MAX, lastCol = INT32_MIN;
     for (int x = 0; x < area.width(); ++x) {
-        colCover.push_back(CoverOf(area.left + x - m.dstLeft, sw, dw));
+        colCover.push_back(CoverOf(m.Column(area.left + x), sw, dw));
         firstCol = std::min(firstCol, colCover.back().first);
         lastCol = std::max(lastCol, colCover.back().first + int(colCover.back().weights.size()) - 1);
     }
@@ -91,7 +103,7 @@ std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const Mapping& m, const REC
     const auto clampX = [&](std::int64_t k) { return int(std::clamp<std::int64_t>(m.srcLeft + k, 0, src.Width() - 1)); };
     const auto clampY = [&](std::int64_t k) { return int(std::clamp<std::int64_t>(m.srcTop + k, 0, src.Height() - 1)); };
     for (int y = 0; y < area.height(); ++y) {
-        const Cover rows = CoverOf(area.top + y - m.dstTop, sh, dh);
+        const Cover rows = CoverOf(m.Row(area.top + y), sh, dh);
         std::fill(sums.begin(), sums.end(), 0);
         for (std::size_t r = 0; r < rows.weights.size(); ++r) {
             load(src.Row(clampY(rows.first + int(r))), 0, src.Width(), raw.data());
@@ -123,25 +135,38 @@ std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const Mapping& m, const REC
 
 bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
-    if (width == srcWidth && height == srcHeight) return BitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
+    if (width == srcWidth && height == srcHeight && width >= 0 && height >= 0)
+        return BitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
     if (!Live(dest)) return false;
     const std::uint8_t code = std::uint8_t(rop >> 16);
     if (!detail::RopUsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
-    if (!Live(src) || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
+    if (!Live(src) || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return false;
 
     const Surface ds = detail::SurfaceOf(dest);
     const Surface ss = detail::SurfaceOf(src);
-    const Mapping m{detail::SurfaceX(dest, ds.offset, x), detail::SurfaceY(dest, ds.offset, y), width, height,
-                    detail::SurfaceX(src, ss.offset, srcX), detail::SurfaceY(src, ss.offset, srcY), srcWidth, srcHeight};
-    const RECT dstRect = detail::LogicalToSurface(dest, ds.offset, x, y, std::int64_t(x) + width, std::int64_t(y) + height);
+    Mapping m{detail::SurfaceX(dest, ds.offset, x), detail::SurfaceY(dest, ds.offset, y), width, height,
+              detail::SurfaceX(src, ss.offset, srcX), detail::SurfaceY(src, ss.offset, srcY), srcWidth, srcHeight};
+    // A negative extent runs from the other corner ([x + width, x)); when the signs of the
+    // destination and source extents differ on an axis, the image is mirrored on it.
+    auto normalise = [](std::int64_t& start, std::int64_t& size, bool& mirror) {
+        if (size < 0) start += size, size = -size, mirror = !mirror;
+    };
+    normalise(m.dstLeft, m.dstW, m.mirrorX);
+    normalise(m.srcLeft, m.srcW, m.mirrorX);
+    normalise(m.dstTop, m.dstH, m.mirrorY);
+    normalise(m.srcTop, m.srcH, m.mirrorY);
+    const RECT dstRect{detail::ClampCoord(m.dstLeft), detail::ClampCoord(m.dstTop), detail::ClampCoord(m.dstLeft + m.dstW),
+                       detail::ClampCoord(m.dstTop + m.dstH)};
     const Bitmap& srcBits = *ss.bitmap;
 
     Region clip = detail::DrawClip(dest, ds).Intersect(dstRect);
     const bool halftone = dest->state.stretchMode == HALFTONE;
     if (!halftone) {
         // Only rows and columns whose picked source exists are drawn.
-        const auto [c0, c1] = OffsetsWithSource(-m.srcLeft, srcBits.Width() - m.srcLeft, srcWidth, width);
-        const auto [r0, r1] = OffsetsWithSource(-m.srcTop, srcBits.Height() - m.srcTop, srcHeight, height);
+        auto [c0, c1] = OffsetsWithSource(-m.srcLeft, srcBits.Width() - m.srcLeft, m.srcW, m.dstW);
+        auto [r0, r1] = OffsetsWithSource(-m.srcTop, srcBits.Height() - m.srcTop, m.srcH, m.dstH);
+        if (m.mirrorX) std::tie(c0, c1) = std::pair{m.dstW - c1, m.dstW - c0};
+        if (m.mirrorY) std::tie(r0, r1) = std::pair{m.dstH - r1, m.dstH - r0};
         const RECT valid{detail::ClampCoord(m.dstLeft + c0), detail::ClampCoord(m.dstTop + r0),
                          detail::ClampCoord(m.dstLeft + c1), detail::ClampCoord(m.dstTop + r1)};
         clip = clip.Intersect(valid);

@@ -132,10 +132,48 @@ TEST(BlitStretch, HalftoneIntoEightBitsTakesTheNearestEntry) {
     EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(255, 0, 0));
 }
 
+// A negative extent runs from the other corner; differing signs mirror that axis, so the
+// result is the unmirrored one flipped.
+TEST(BlitStretch, NegativeExtentsMirror) {
+    MemDC src(4, 3, PixelFormat::Bgrx32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) SetPixel(src.dc(), x, y, Named(x, y));
+    struct Case {
+        int x, y, w, h, sx, sy, sw, sh;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {4, 0, -4, 3, 0, 0, 4, 3, true, false},
+        {0, 0, 4, 3, 0, 3, 4, -3, false, true},
+        {4, 3, -4, -3, 0, 0, 4, 3, true, true},
+        {4, 3, -4, -3, 4, 3, -4, -3, false, false},
+    };
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        for (const Case& c : cases) {
+            MemDC dst(4, 3, PixelFormat::Bgrx32);
+            SetStretchBltMode(dst.dc(), mode);
+            ASSERT_TRUE(StretchBlt(dst.dc(), c.x, c.y, c.w, c.h, src.dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(GetPixel(dst.dc(), x, y), Named(c.flipX ? 3 - x : x, c.flipY ? 2 - y : y))
+                        << mode << " " << c.w << "," << c.h << "," << c.sw << "," << c.sh << " at " << x << "," << y;
+        }
+    }
+    // Shrinking mirrored: the halftone averages of 0, 40, 80, 120 appear in reverse order.
+    MemDC greys(4, 1, PixelFormat::Bgrx32), out(3, 1, PixelFormat::Bgrx32);
+    for (int x = 0; x < 4; ++x) SetPixel(greys.dc(), x, 0, RGB(std::uint8_t(40 * x), 0, 0));
+    SetStretchBltMode(out.dc(), HALFTONE);
+    ASSERT_TRUE(StretchBlt(out.dc(), 3, 0, -3, 1, greys.dc(), 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ(GetPixel(out.dc(), 0, 0), RGB(110, 0, 0));
+    EXPECT_EQ(GetPixel(out.dc(), 1, 0), RGB(60, 0, 0));
+    EXPECT_EQ(GetPixel(out.dc(), 2, 0), RGB(10, 0, 0));
+}
+
 TEST(BlitStretch, RejectsBadArgumentsAndEqualSizesAreBitBlt) {
     MemDC src(4, 4, PixelFormat::Bgrx32), dst(4, 4, PixelFormat::Bgrx32);
     EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 2, 2, nullptr, 0, 0, 4, 4, SRCCOPY));
     EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 0, 4, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 0, 2, src.dc(), 0, 0, 4, 4, SRCCOPY));
     SetPixel(src.dc(), 1, 1, RGB(1, 2, 3));
     ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 4, src.dc(), 0, 0, 4, 4, SRCCOPY));
     EXPECT_EQ(GetPixel(dst.dc(), 1, 1), RGB(1, 2, 3));
