@@ -303,6 +303,42 @@ TEST_F(BitmapTest, LoadsUncompressedBmpFiles) {
     EXPECT_EQ(b.Canvas().Pixel(1, 1), TColor(clWhite)) << "a failed load keeps the picture";
 }
 
+TEST_F(BitmapTest, TextIsDrawnInTheFontColourOverTheBrush) {
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(60, 30);
+    TCanvas& c = b.Canvas();
+    c.Font().SetColor(clBlue);
+    c.Font().SetHeight(-16);
+    const base::SIZE extent = c.TextExtent("Hg");
+    EXPECT_GT(extent.cx, 5);
+    EXPECT_GT(extent.cy, 10);
+    c.Brush().SetColor(clYellow);
+    c.TextOut(2, 2, "Hg");
+    int blue = 0, yellow = 0, white = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const TColor p = c.Pixel(x, y);
+            const bool inCell = x >= 2 && x < 2 + extent.cx && y >= 2 && y < 2 + extent.cy;
+            if (p == TColor(clBlue)) blue += inCell ? 1 : 1000;
+            else if (p == TColor(clYellow)) yellow += inCell ? 1 : 1000;
+            else if (p == TColor(clWhite)) white += inCell ? 0 : 1;
+        }
+    EXPECT_GT(blue, 10);
+    EXPECT_LT(blue, 1000) << "only inside the text cell";
+    EXPECT_GT(yellow, 10) << "an opaque brush fills the cell";
+    EXPECT_LT(yellow, 1000);
+    EXPECT_GT(white, 0);
+
+    // A clear brush leaves the cell's background alone.
+    c.Brush().SetColor(clWhite);
+    c.FillRect({0, 0, 60, 30});
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(2, 2, "Hg");
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) ASSERT_NE(c.Pixel(x, y), TColor(clYellow));
+}
+
 TEST_F(BitmapTest, FontAndBrushHandlesFollowTheirProperties) {
     TFont font;
     EXPECT_EQ(font.Size(), 8);

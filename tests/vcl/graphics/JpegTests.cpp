@@ -169,6 +169,36 @@ TEST(JpegDrawMode, HalftoneOnlyOnShallowScreensBelowTheBitmap) {
     EXPECT_TRUE(JpegDecodesTo8Bits(4, false));
 }
 
+// Halving a picture of alternating black and white columns: picking whole columns gives black
+// or white, the halftone box filter gives grey.
+TEST_F(Jpeg, DrawPicksHalftoneOnlyOnShallowScreens) {
+    EncodeSpec spec;
+    spec.width = 32;
+    spec.height = 8;
+    spec.components = 1;
+    spec.pixel = [](int x, int) { return std::array<std::uint8_t, 4>{std::uint8_t(x % 2 ? 255 : 0), 0, 0, 0}; };
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(spec);
+    struct Case { int planes, bits; gdi::PixelFormat storage; bool halftone; };
+    const Case cases[] = {
+        {1, 32, gdi::PixelFormat::Bgrx32, false}, {1, 16, gdi::PixelFormat::Rgb565, false},
+        {1, 8, gdi::PixelFormat::Indexed8, false}, {4, 1, gdi::PixelFormat::Indexed4, true},
+        {1, 4, gdi::PixelFormat::Indexed4, true},
+    };
+    for (const Case& c : cases) {
+        const test::ScopedDisplay display(c.planes, c.bits, c.storage);
+        TJPEGImage image;
+        image.LoadFromData(bytes);
+        TBitmap target;
+        target.SetPixelFormat(pf24bit);
+        target.SetSize(16, 4);
+        target.Canvas().StretchDraw({0, 0, 16, 4}, &image);
+        const std::uint8_t v = target.ScanLine(2)[7 * 3];
+        if (c.halftone) EXPECT_NEAR(v, 128, 40) << c.planes * c.bits << " bits";
+        else EXPECT_TRUE(v < 50 || v > 205) << c.planes * c.bits << " bits: " << int(v);
+        EXPECT_NE(gdi::GetStretchBltMode(target.Canvas().Handle()), gdi::HALFTONE) << "the mode is put back";
+    }
+}
+
 TEST_F(Jpeg, DrawsScaledIntoTheRectangle) {
     EncodeSpec spec;
     spec.width = 16;
@@ -186,7 +216,6 @@ TEST_F(Jpeg, DrawsScaledIntoTheRectangle) {
     ExpectNear(target.ScanLine(10) + 33 * 3, {0, 0, 255}, 3, "right half");
     ExpectNear(target.ScanLine(1) + 20 * 3, {0, 255, 0}, 0, "outside stays");
     ExpectNear(target.ScanLine(10) + 37 * 3, {0, 255, 0}, 0, "outside stays");
-    EXPECT_EQ(gdi::GetStretchBltMode(target.Canvas().Handle()) == gdi::HALFTONE, false) << "mode put back";
 }
 
 TEST_F(Jpeg, EmptyFileLoadsAndItsFirstDrawRaisesOnce) {
