@@ -113,7 +113,8 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     if (std::abs(dx64) > detail::kCoordLimit || std::abs(dy64) > detail::kCoordLimit) return true;  // no source there
     const int dx = int(dx64), dy = int(dy64);
     // Only destination pixels whose source pixel exists are drawn.
-    clip = clip.Intersect(OffsetRect(RECT{0, 0, ss.bitmap->Width(), ss.bitmap->Height()}, -dx, -dy));
+    clip = clip.Intersect(RECT{detail::ClampCoord(-dx64), detail::ClampCoord(-dy64),
+                               detail::ClampCoord(ss.bitmap->Width() - dx64), detail::ClampCoord(ss.bitmap->Height() - dy64)});
     if (clip.IsEmpty()) return true;
 
     std::optional<Pattern> pattern;

@@ -33,11 +33,7 @@ template <class T>
 T* Swap(DC* dc, T* DCState::*slot, T* value) {
     DCState& s = dc->state;
     T* previous = s.*slot;
-    DCState only;  // a state holding just the one object, for the reference counts
-    only.bitmap = nullptr;
-    only.brush = nullptr;
-    only.palette = nullptr;
-    only.font = nullptr;
+    DCState only;  // selects nothing but the one object, so only its reference count moves
     only.*slot = value;
     detail::Retain(dc, only);
     only.*slot = previous;
