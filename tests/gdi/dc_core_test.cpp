@@ -162,6 +162,23 @@ TEST(DcFill, PatBltSolidOperationsAndHollowBrush) {
     DeleteObject(blue);
 }
 
+TEST(DcFill, ZeroSizedBitmapsDrawAndReadNothing) {
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 3}, std::pair{3, 0}}) {
+        MemDC empty(w, h, PixelFormat::Rgb565), other(2, 2, PixelFormat::Rgb565);
+        EXPECT_EQ(FillRect(empty.dc(), RECT{0, 0, 5, 5}, GetStockBrush(WHITE_BRUSH)), 1);
+        EXPECT_TRUE(BitBlt(empty.dc(), 0, 0, 2, 2, other.dc(), 0, 0, SRCCOPY));
+        EXPECT_TRUE(BitBlt(other.dc(), 0, 0, 2, 2, empty.dc(), 0, 0, SRCCOPY));
+        for (int mode : {COLORONCOLOR, HALFTONE}) {
+            SetStretchBltMode(other.dc(), mode);
+            EXPECT_TRUE(StretchBlt(other.dc(), 0, 0, 2, 2, empty.dc(), 0, 0, 4, 4, SRCCOPY));
+        }
+        EXPECT_EQ(GetPixel(empty.dc(), 0, 0), base::CLR_INVALID);
+        EXPECT_EQ(GetPixel(other.dc(), 1, 1), RGB(0, 0, 0));
+        RECT box;
+        EXPECT_EQ(GetClipBox(empty.dc(), &box), NULLREGION);
+    }
+}
+
 // ---- Clip calls -------------------------------------------------------------------------------
 
 TEST(DcClip, ClipCallsWorkInTheRightCoordinates) {
