@@ -61,13 +61,15 @@ struct TTEDissolveCell {
 extern const std::array<TTEDissolveCell, 64> DissolveOrder;
 inline TTEDissolveCell DissolveCell(int step) { return DissolveOrder[static_cast<std::size_t>(step - 1)]; }
 
-// The dissolve frame of Level 1..63 on plain device contexts. Mask is an 8x8 monochrome bitmap,
-// not selected into any DC, kept for a whole pass (white when created): cells 1..Level of
-// DissolveOrder are set black in it, then it becomes Work's pattern brush (origin 0,0) and
-// Dst is transferred onto Work over Width x Height with ROP 0x00AC0744, so that pixel (X, Y) of
-// Work shows Dst exactly where cell (X mod 8, Y mod 8) is black. Work's brush, brush origin and
-// colours are put back and the pattern brush deleted, also when an error passes.
-void DissolveFrameDC(gdi::HDC Work, gdi::HDC Dst, int Width, int Height, int Level, gdi::HBITMAP Mask);
+// The dissolve frame of Level 1..63 on plain device contexts. Mask is the pass's 8x8 monochrome
+// bitmap (white when created): cells 1..Level of DissolveOrder are set black in it, then it
+// becomes Work's pattern brush (origin 0,0) and Dst is transferred onto Work over Width x Height
+// with ROP 0x00AC0744, so that pixel (X, Y) of Work shows Dst exactly where cell (X mod 8,
+// Y mod 8) is black. MaskDC is a DC that has Mask selected (a bitmap object's own canvas), or
+// null when Mask is selected nowhere and a DC of its own is made for the cells. Work's brush,
+// brush origin and colours are put back and the pattern brush deleted, also when an error passes.
+void DissolveFrameDC(gdi::HDC Work, gdi::HDC Dst, int Width, int Height, int Level, gdi::HBITMAP Mask,
+                     gdi::HDC MaskDC = nullptr);
 
 namespace detail {
 

@@ -1,5 +1,6 @@
 // The ordered dissolve on plain device contexts: one raster operation per frame, whatever the
 // image size. The mask is the only state between frames; a cell once black stays black.
+#include <cassert>
 #include <utility>
 
 #include "effects/teBlndWk.h"
@@ -21,22 +22,31 @@ private:
     Fn fn_;
 };
 
-void TurnCells(gdi::HDC like, gdi::HBITMAP mask, int level) {
-    gdi::HDC maskDC = gdi::CreateCompatibleDC(like);
-    ScopeExit deleteDC([&] { gdi::DeleteDC(maskDC); });
-    gdi::HBITMAP previous = gdi::SelectObject(maskDC, mask);
-    ScopeExit deselect([&] { gdi::SelectObject(maskDC, previous); });
+void TurnCells(gdi::HDC maskDC, int level) {
     for (int k = 1; k <= level; ++k) {
         const TTEDissolveCell cell = DissolveCell(k);
         gdi::SetPixel(maskDC, cell.x, cell.y, gdi::RGB(0, 0, 0));
     }
 }
 
+void TurnCells(gdi::HDC like, gdi::HBITMAP mask, int level) {
+    gdi::HDC maskDC = gdi::CreateCompatibleDC(like);
+    ScopeExit deleteDC([&] { gdi::DeleteDC(maskDC); });
+    gdi::HBITMAP previous = gdi::SelectObject(maskDC, mask);
+    assert(previous && "the dissolve mask is selected into another DC: pass that DC");
+    ScopeExit deselect([&] { gdi::SelectObject(maskDC, previous); });
+    TurnCells(maskDC, level);
+}
+
 }  // namespace
 
-void DissolveFrameDC(gdi::HDC Work, gdi::HDC Dst, int Width, int Height, int Level, gdi::HBITMAP Mask) {
+void DissolveFrameDC(gdi::HDC Work, gdi::HDC Dst, int Width, int Height, int Level, gdi::HBITMAP Mask,
+                     gdi::HDC MaskDC) {
     if (Level > 64) Level = 64;
-    TurnCells(Work, Mask, Level);
+    if (MaskDC)
+        TurnCells(MaskDC, Level);
+    else
+        TurnCells(Work, Mask, Level);
 
     gdi::HBRUSH pattern = gdi::CreatePatternBrush(Mask);
     ScopeExit deleteBrush([&] { gdi::DeleteObject(pattern); });

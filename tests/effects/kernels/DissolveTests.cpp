@@ -183,6 +183,30 @@ TEST(DissolveFrame, MaskAccumulatesOverAPassAndNeverTurnsBack) {
     }
 }
 
+// The component library's bitmap keeps its handle selected into its canvas: the cells are then
+// set through that DC.
+TEST(DissolveFrame, MaskHeldByItsOwnDeviceContext) {
+    Images images(13, 11, PixelFormat::Indexed8, 21);
+    const auto before = images.work.bits().Clone();
+    Mask mask;
+    gdi::HDC canvas = gdi::CreateCompatibleDC(nullptr);
+    gdi::HBITMAP previous = gdi::SelectObject(canvas, mask.handle());
+    ASSERT_NE(previous, nullptr);
+    effects::DissolveFrameDC(images.work.dc(), images.after.dc(), 13, 11, 5, mask.handle(), canvas);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const bool turned = kStepOfCell[y % 8][x % 8] <= 5;
+            ASSERT_EQ(Index(images.work.bits(), x, y), turned ? Index(images.after.bits(), x, y) : Index(*before, x, y))
+                << "pixel " << x << "," << y;
+        }
+    for (int step = 1; step <= 64; ++step) {
+        const auto cell = effects::DissolveCell(step);
+        EXPECT_EQ(gdi::GetPixel(canvas, cell.x, cell.y) == gdi::RGB(0, 0, 0), step <= 5) << "step " << step;
+    }
+    gdi::SelectObject(canvas, previous);
+    gdi::DeleteDC(canvas);
+}
+
 TEST(DissolveFrame, HandsTheDeviceContextBackAsItWas) {
     Images images(13, 11, PixelFormat::Indexed8, 3);
     Mask mask;
