@@ -1,5 +1,6 @@
 #include "platform/host/SurfaceConvert.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -96,6 +97,13 @@ void CheckSurface(const SurfaceView& s) {
     if (s.rowBytes < base::RowBytes(s.format, s.width))
         throw base::Exception("surface rows of " + std::to_string(s.rowBytes) + " bytes are too short for " +
                               std::to_string(s.width) + " pixels");
+}
+
+bool ShownColors::Update(std::span<const base::RGBQUAD> colors) {
+    const bool changed = seen_ && !std::equal(colors.begin(), colors.end(), colors_.begin(), colors_.end());
+    if (changed || !seen_) colors_.assign(colors.begin(), colors.end());
+    seen_ = true;
+    return changed;
 }
 
 }  // namespace host

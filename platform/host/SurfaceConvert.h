@@ -6,6 +6,8 @@
 // index past its end reads as black.
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/host/Host.h"
@@ -26,5 +28,17 @@ RgbImage ToRgbImage(const SurfaceView& s);
 // Throws base::Exception unless the view is usable: a size of at least 0, bits for a non-empty
 // surface, rows at least as long as the format needs.
 void CheckSurface(const SurfaceView& s);
+
+// The colour table a host last showed. A palette display recolours every pixel at once when its
+// table changes, so after a change a host converts the whole screen, not only the dirty part.
+class ShownColors {
+public:
+    // True when `colors` differs from the table given last time (false the first time).
+    bool Update(std::span<const base::RGBQUAD> colors);
+
+private:
+    std::vector<base::RGBQUAD> colors_;
+    bool seen_ = false;
+};
 
 }  // namespace host

@@ -134,6 +134,31 @@ TEST(HeadlessPresent, KeepsEveryFrameOnlyWhenAsked) {
     EXPECT_EQ(s.host.Frames()[1], s.host.LastFrame());
 }
 
+TEST(HeadlessPresent, AChangedColourTableRecoloursTheWholeDisplay) {
+    HeadlessHost h(ScreenSpec{4, 3, PixelFormat::Indexed8, 1, 8});
+    std::vector<base::RGBQUAD> table(256);
+    table[1] = base::ToRgbQuad(RGB(255, 0, 0));
+    test::HandSurface s(4, 3, PixelFormat::Indexed8, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, table);
+    auto present = [&](const RECT& r) { h.Present(s.View(), r); };
+    auto expect = [&](auto wantAt, const char* stage) {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(h.LastFrame().Pixel(x, y), wantAt(x, y)) << stage << " " << x << "," << y;
+    };
+    // The first table shown is no change: only the dirty pixel appears.
+    present({0, 0, 1, 1});
+    expect([](int x, int y) { return x == 0 && y == 0 ? RGB(255, 0, 0) : RGB(0, 0, 0); }, "first");
+    // An equal table (a fresh copy) is no change either.
+    auto copy = s.colors;
+    s.colors = copy;
+    present({1, 0, 2, 1});
+    expect([](int x, int y) { return y == 0 && x < 2 ? RGB(255, 0, 0) : RGB(0, 0, 0); }, "same table");
+    // A new colour for index 1 shows everywhere, though only one pixel is dirty.
+    s.colors[1] = base::ToRgbQuad(RGB(0, 0, 255));
+    present({3, 2, 4, 3});
+    expect([](int, int) { return RGB(0, 0, 255); }, "changed");
+    EXPECT_EQ(h.PresentedRects().back(), (RECT{3, 2, 4, 3}));
+}
+
 TEST(HeadlessPresent, RejectsASurfaceThatIsNotTheScreen) {
     SmallScreen s;
     test::HandSurface wide(5, 3, PixelFormat::Bgrx32, {test::Bgrx({0, 0, 0, 0, 0}), test::Bgrx({0, 0, 0, 0, 0}), test::Bgrx({0, 0, 0, 0, 0})});

@@ -57,6 +57,7 @@ public:
     }
 
     SurfaceView View() const { return {bits_.data(), rowBytes_, kWidth, kHeight, format_, table_}; }
+    void SetTableEntry(int index, COLORREF c) { table_[std::size_t(index)] = base::ToRgbQuad(c); }
 
     static constexpr COLORREF kColours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
                                             RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
@@ -191,6 +192,19 @@ TEST_P(SdlHostTest, PresentShowsTheSurfaceAndThenOnlyTheDirtyArea) {
           {{300, 200, cyan}, {339, 249, cyan}, {320, 240, cyan}, {299, 200, red}, {300, 199, red}, {340, 249, white},
            {339, 250, white}, {0, 0, yellow}, {639, 479, white}},
           "dirty");
+}
+
+TEST_P(SdlHostTest, AChangedColourTableRecoloursTheWholeWindow) {
+    if (!base::IsIndexed(host_->Screen().storage)) GTEST_SKIP() << "direct colour has no table";
+    PaintedSurface surface(host_->Screen().storage);
+    surface.Fill({0, 0, kWidth, kHeight}, 1);
+    host_->Present(surface.View(), {0, 0, kWidth, kHeight});
+    ASSERT_EQ(ScreenshotShowing({5, 5}, RGB(255, 0, 0)).Pixel(5, 5), RGB(255, 0, 0));
+    surface.SetTableEntry(1, RGB(0, 255, 0));
+    host_->Present(surface.View(), {0, 0, 1, 1});
+    const auto shot = ScreenshotShowing({600, 400}, RGB(0, 255, 0));
+    EXPECT_EQ(shot.Pixel(600, 400), RGB(0, 255, 0));
+    EXPECT_EQ(shot.Pixel(0, 0), RGB(0, 255, 0));
 }
 
 TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {

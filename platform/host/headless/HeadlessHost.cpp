@@ -28,7 +28,8 @@ void HeadlessHost::Present(const SurfaceView& surface, const base::RECT& dirty) 
                               " or its format");
     ++presentCount_;
     presentedRects_.push_back(dirty);
-    const base::RECT r = ClipToSurface(surface, dirty);
+    const bool recolour = base::IsIndexed(surface.format) && shownColors_.Update(surface.colors);
+    const base::RECT r = recolour ? base::RECT{0, 0, surface.width, surface.height} : ClipToSurface(surface, dirty);
     if (!base::IsRectEmpty(r))
         ConvertRect(surface, r, display_.pixels.data() + std::ptrdiff_t(r.top) * display_.width + r.left, display_.width);
     if (keepFrames_) frames_.push_back(display_);

@@ -4,7 +4,9 @@
 //
 // The recorded display is what a real screen would show: it starts black and each Present copies
 // only its dirty rectangle into it, so an area the desktop drew but never presented stays old
-// here too. (host::ToRgbImage converts a whole surface when a test wants the surface itself.)
+// here too. On an indexed screen a changed colour table recolours the whole display at the next
+// present, as a palette display does. (host::ToRgbImage converts a whole surface when a test
+// wants the surface itself.)
 //
 // WaitForInput never sleeps on a simulated clock: it jumps the clock to the next deadline or
 // scheduled event. It returns true when input is waiting or the wait reached its deadline, and
@@ -22,6 +24,7 @@
 #include "platform/host/Events.h"
 #include "platform/host/Host.h"
 #include "platform/host/RgbImage.h"
+#include "platform/host/SurfaceConvert.h"
 
 namespace host {
 
@@ -75,6 +78,7 @@ private:
     int presentCount_ = 0;
     std::vector<base::RECT> presentedRects_;
     RgbImage display_;
+    ShownColors shownColors_;
     bool keepFrames_ = false;
     std::vector<RgbImage> frames_;
 

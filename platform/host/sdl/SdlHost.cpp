@@ -124,7 +124,8 @@ void SdlHost::Present(const SurfaceView& surface, const base::RECT& dirty) {
     CheckSurface(surface);
     if (surface.width != spec_.width || surface.height != spec_.height || surface.format != spec_.storage)
         throw base::Exception("presented surface does not match the screen's size or format");
-    const base::RECT r = ClipToSurface(surface, dirty);
+    const bool recolour = base::IsIndexed(surface.format) && shownColors_.Update(surface.colors);
+    const base::RECT r = recolour ? base::RECT{0, 0, surface.width, surface.height} : ClipToSurface(surface, dirty);
     if (base::IsRectEmpty(r)) return;
 
     const SDL_Rect area{r.left, r.top, r.width(), r.height()};

@@ -3,7 +3,8 @@
 // showing the desktop's screen surface. Present uploads only the dirty rectangle into a streaming
 // texture of the surface's own layout (32-bit, 5-6-5 and 5-5-5 go up as they are; 24-bit and
 // indexed surfaces are converted to 32-bit through the colour table on the way) and shows the
-// whole texture, so the window always holds the last presented frame, also after an expose.
+// whole texture, so the window always holds the last presented frame, also after an expose. A
+// changed colour table of an indexed screen recolours the whole window at the next present.
 //
 // One SdlHost at a time: it owns SDL's video subsystem for its lifetime. GUI thread only.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
+#include "platform/host/SurfaceConvert.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -60,6 +62,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool textureIsSurfaceFormat_ = false;  // rows go up unconverted
+    ShownColors shownColors_;
     std::deque<InputEvent> pending_;
 };
 
