@@ -160,6 +160,7 @@ void TStringList::Put(int index, const std::string& s) {
     if (sorted_) throw EStringListError("Operation not allowed on sorted list");
     CheckIndex(index);
     items_[std::size_t(index)].text = s;
+    Changed();
 }
 
 TObject* TStringList::GetObject(int index) const {
@@ -170,17 +171,34 @@ TObject* TStringList::GetObject(int index) const {
 void TStringList::PutObject(int index, TObject* object) {
     CheckIndex(index);
     items_[std::size_t(index)].object = object;
+    Changed();
 }
 
 void TStringList::Insert(int index, const std::string& s) {
-    if (sorted_) throw EStringListError("Operation not allowed on sorted list");
+    if (sorted_ && !placingSorted_) throw EStringListError("Operation not allowed on sorted list");
     if (index < 0 || index > Count()) IndexError(index);
     items_.insert(items_.begin() + index, Item{s, nullptr});
+    Changed();
 }
 
 void TStringList::Delete(int index) {
     CheckIndex(index);
     items_.erase(items_.begin() + index);
+    Changed();
+}
+
+void TStringList::Clear() {
+    if (items_.empty()) return;
+    items_.clear();
+    Changed();
+}
+
+void TStringList::Changed() {
+    if (UpdateCount() == 0 && OnChange) OnChange(this);
+}
+
+void TStringList::SetUpdateState(bool updating) {
+    if (!updating) Changed();
 }
 
 int TStringList::SortedIndexFor(const std::string& s) const {
@@ -200,7 +218,14 @@ int TStringList::SortedIndexFor(const std::string& s) const {
 int TStringList::Add(const std::string& s) {
     if (!sorted_) return TStrings::Add(s);
     const int index = SortedIndexFor(s);
-    items_.insert(items_.begin() + index, Item{s, nullptr});
+    placingSorted_ = true;
+    try {
+        Insert(index, s);
+    } catch (...) {
+        placingSorted_ = false;
+        throw;
+    }
+    placingSorted_ = false;
     return index;
 }
 
@@ -211,10 +236,12 @@ int TStringList::IndexOf(const std::string& s) const {
 }
 
 void TStringList::SetSorted(bool sorted) {
-    if (sorted && !sorted_)
-        std::stable_sort(items_.begin(), items_.end(),
-                         [this](const Item& a, const Item& b) { return CompareLines(a.text, b.text) < 0; });
+    const bool sortNow = sorted && !sorted_;
     sorted_ = sorted;
+    if (!sortNow || items_.size() < 2) return;
+    std::stable_sort(items_.begin(), items_.end(),
+                     [this](const Item& a, const Item& b) { return CompareLines(a.text, b.text) < 0; });
+    Changed();
 }
 
 void TStringList::SetCompare(CompareFunc compare) {

@@ -75,9 +75,11 @@ private:
     int updateCount_ = 0;
 };
 
-// A stored list. When Sorted, Add and Insert place a line where the comparison puts it (after
-// any equal lines), and Insert at an explicit index is refused. The default comparison is a
+// A stored list. When Sorted, Add places a line where the comparison puts it (after any equal
+// lines) by calling Insert with that index, so a subclass that watches Insert sees every
+// addition; Insert called from outside a sorted list is refused. The default comparison is a
 // plain byte comparison; owners that need another order set Compare before filling.
+// OnChange follows every change made outside BeginUpdate/EndUpdate, and each EndUpdate.
 class TStringList : public TStrings {
 public:
     using CompareFunc = std::function<int(const std::string&, const std::string&)>;
@@ -91,7 +93,7 @@ public:
     void PutObject(int index, TObject* object) override;
     void Insert(int index, const std::string& s) override;
     void Delete(int index) override;
-    void Clear() override { items_.clear(); }
+    void Clear() override;
     int Add(const std::string& s) override;
     int IndexOf(const std::string& s) const override;
 
@@ -101,6 +103,13 @@ public:
     void SetCompare(CompareFunc compare);
     // The index a line would take in a sorted list (after equal lines).
     int SortedIndexFor(const std::string& s) const;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void SetUpdateState(bool updating) override;
+    // Fires OnChange unless an update is in progress.
+    virtual void Changed();
 
 private:
     struct Item {
@@ -112,6 +121,7 @@ private:
 
     std::vector<Item> items_;
     bool sorted_ = false;
+    bool placingSorted_ = false;  // Add is inserting at the sorted place
     CompareFunc compare_;
 };
 

@@ -102,6 +102,34 @@ TEST(StringList, SortedListPlacesEachAdditionWithTheOwnersComparison) {
     EXPECT_THROW(list.Put(0, "q"), EStringListError);
 }
 
+TEST(StringList, SubclassesSeeSortedAdditionsThroughInsertAndChangesAreReported) {
+    struct Watched final : TStringList {
+        std::vector<int> inserts;
+        void Insert(int index, const std::string& s) override {
+            TStringList::Insert(index, s);
+            inserts.push_back(index);
+        }
+    } list;
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    list.SetSorted(true);
+    list.Add("m");
+    list.Add("a");
+    list.Add("z");
+    EXPECT_EQ(list.inserts, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(changes, 3);
+    EXPECT_THROW(list.Insert(0, "b"), EStringListError) << "only Add may place lines in a sorted list";
+    list.BeginUpdate();
+    list.Delete(0);
+    list.Add("q");
+    list.Clear();
+    EXPECT_EQ(changes, 3) << "nothing while updating";
+    list.EndUpdate();
+    EXPECT_EQ(changes, 4) << "once at the end";
+    list.Clear();
+    EXPECT_EQ(changes, 4) << "clearing an empty list changes nothing";
+}
+
 TEST(StringList, SortingAnExistingListIsStable) {
     TStringList list;
     list.SetText("dd\nb\naa\nc");
