@@ -179,6 +179,7 @@ TEST(Window, TextClassNameAndWindowData) {
     Stage st;
     Painter p;
     HWND w = CreateWindowEx(0, kTestClass, "Form1", WS_POPUP, 0, 0, 10, 10, nullptr, 0, &p);
+    p.windows.push_back(w);
     EXPECT_EQ(GetWindowText(w), "Form1");
     EXPECT_TRUE(SetWindowText(w, "A longer caption"));
     EXPECT_EQ(GetWindowTextLength(w), 16);
