@@ -56,10 +56,11 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
-// The palette-screen dissolve frame: 8-bit work bitmap, 8x8 monochrome mask brush.
-void BM_Dissolve8(benchmark::State& state) {
+// The palette-screen dissolve frame (8, 4 and 1 bits), 8x8 monochrome mask brush.
+void BM_Dissolve(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    Pair p(w, h, PixelFormat::Indexed8, PixelFormat::Indexed8);
+    const auto format = static_cast<PixelFormat>(state.range(2));
+    Pair p(w, h, format, format);
     HBITMAP mask = CreateDIBitmap(8, 8, PixelFormat::Mono1);
     BitmapOf(mask).Bits()[0] = 0xA5;
     HBRUSH brush = CreatePatternBrush(mask);
@@ -71,9 +72,13 @@ void BM_Dissolve8(benchmark::State& state) {
     SelectObject(p.dst, old);
     DeleteObject(brush);
     DeleteObject(mask);
-    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * base::BitsPerPixel(format) / 8);
 }
-BENCHMARK(BM_Dissolve8)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dissolve)
+    ->Args({1920, 1080, int(PixelFormat::Indexed8)})
+    ->Args({1920, 1080, int(PixelFormat::Indexed4)})
+    ->Args({1920, 1080, int(PixelFormat::Mono1)})
+    ->Unit(benchmark::kMicrosecond);
 
 // A converting copy (24-bit picture onto a 16-bit screen), the generic path.
 void BM_BitBltConvert24To565(benchmark::State& state) {

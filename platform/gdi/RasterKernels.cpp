@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "platform/gdi/detail/PixelAccess.h"
@@ -16,23 +17,29 @@ bool WholeBytes(const RasterJob& job) { return base::BitsPerPixel(job.dst->Forma
 bool SourceUnconverted(const RasterJob& job) { return job.src && job.src->converter->IsIdentity(); }
 int PixelBytes(const Bitmap& b) { return base::BitsPerPixel(b.Format()) / 8; }
 
+// Pixels a byte holds in a sub-byte format; where in its first byte a rectangle starts.
+int PixelsPerByte(const Bitmap& b) { return 8 / base::BitsPerPixel(b.Format()); }
+int Phase(const Bitmap& b, int x) { return base::BitsPerPixel(b.Format()) >= 8 ? 0 : x % PixelsPerByte(b); }
+
 // The pattern's rows as destination bytes for the columns of `rect`, one buffer per pattern row
-// that the rectangle meets; rowFor(y) picks the buffer for destination row y.
+// that the rectangle meets; RowFor(y) picks the buffer for destination row y. In sub-byte
+// formats a buffer starts at the byte that holds rect.left, so it lines up with the rows.
 class PatternRows {
 public:
     PatternRows(const Pattern& pattern, const Bitmap& dst, const RECT& rect) : pattern_(pattern) {
-        const int n = rect.width();
-        const int bpp = PixelBytes(dst);
+        const int phase = Phase(dst, rect.left);
+        const int n = rect.width() + phase;
+        const std::size_t bytes = std::size_t((std::int64_t(n) * base::BitsPerPixel(dst.Format()) + 7) / 8);
         const StoreRowFn store = StoreRowFor(dst.Format());
         std::vector<std::uint32_t> values(std::size_t(n), 0);
         const int rows = std::min(pattern.height, rect.height());
         rows_.resize(std::size_t(pattern.height));
         for (int k = 0; k < rows; ++k) {
             const int y = rect.top + k;
-            for (int i = 0; i < n; ++i) values[std::size_t(i)] = pattern.At(rect.left + i, y);
-            std::vector<std::uint8_t>& bytes = rows_[std::size_t(Slot(y))];
-            bytes.assign(std::size_t(n) * std::size_t(bpp), 0);
-            store(bytes.data(), 0, n, values.data());
+            for (int i = 0; i < n; ++i) values[std::size_t(i)] = pattern.At(rect.left - phase + i, y);
+            std::vector<std::uint8_t>& row = rows_[std::size_t(Slot(y))];
+            row.assign(bytes, 0);
+            store(row.data(), 0, n, values.data());
         }
     }
     const std::uint8_t* RowFor(int y) const { return rows_[std::size_t(Slot(y))].data(); }
@@ -114,19 +121,74 @@ void RunDissolve(const RasterJob& job, const RECT& r) {
     }
 }
 
+// Sub-byte formats: bitwise operations work on whole bytes too, as long as source and
+// destination pixels share their place inside the byte; the first and last byte of a row are
+// merged under a mask so pixels outside the rectangle keep their bits.
+template <class Op>
+void RunPackedBytes(const RasterJob& job, const RECT& r, Op op) {
+    const Bitmap& dst = *job.dst;
+    const int bits = base::BitsPerPixel(dst.Format());
+    const int perByte = PixelsPerByte(dst);
+    const int phase = Phase(dst, r.left);
+    const int totalBits = (phase + r.width()) * bits;
+    const std::size_t count = std::size_t((totalBits + 7) / 8);
+    const std::uint8_t firstMask = std::uint8_t(0xFFu >> (phase * bits));
+    const std::uint8_t lastMask = (totalBits % 8) ? std::uint8_t(0xFF00u >> (totalBits % 8)) : std::uint8_t(0xFF);
+    const std::optional<PatternRows> rows =
+        job.pattern ? std::optional<PatternRows>(std::in_place, *job.pattern, dst, r) : std::nullopt;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* d = job.dst->Row(y) + r.left / perByte;
+        // An operand the operation does not use points at the destination; it is never read.
+        const std::uint8_t* s = job.src ? job.src->bitmap->Row(y + job.src->dy) + (r.left + job.src->dx) / perByte : d;
+        const std::uint8_t* p = rows ? rows->RowFor(y) : d;
+        auto merge = [&](std::size_t k, std::uint8_t mask) {
+            const std::uint8_t v = op(p[k], s[k], d[k]);
+            d[k] = std::uint8_t((d[k] & ~mask) | (v & mask));
+        };
+        if (count == 1) {
+            merge(0, std::uint8_t(firstMask & lastMask));
+            continue;
+        }
+        merge(0, firstMask);
+        for (std::size_t k = 1; k + 1 < count; ++k) d[k] = op(p[k], s[k], d[k]);
+        merge(count - 1, lastMask);
+    }
+}
+
+bool SubByteSamePhase(const RasterJob& j, const RECT& r) {
+    return j.src->bitmap->Format() == j.dst->Format() && Phase(*j.dst, r.left) == Phase(*j.dst, r.left + j.src->dx);
+}
+
 struct FastPath {
-    bool (*matches)(const RasterJob&);
+    bool (*matches)(const RasterJob&, const RECT&);
     void (*run)(const RasterJob&, const RECT&);
 };
 
-constexpr std::array<FastPath, 4> kFastPaths{{
-    {[](const RasterJob& j) { return j.rop == kCopy && WholeBytes(j) && SourceUnconverted(j); }, &RunCopy},
-    {[](const RasterJob& j) {
+constexpr std::array<FastPath, 7> kFastPaths{{
+    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && WholeBytes(j) && SourceUnconverted(j); }, &RunCopy},
+    {[](const RasterJob& j, const RECT&) {
          return WholeBytes(j) && (j.rop == kBlack || j.rop == kWhite || (j.rop == kPatCopy && j.pattern->Solid()));
      },
      &RunFill},
-    {[](const RasterJob& j) { return j.rop == kPatCopy && WholeBytes(j); }, &RunPatternTile},
-    {[](const RasterJob& j) { return j.rop == kDissolve && WholeBytes(j) && SourceUnconverted(j); }, &RunDissolve},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kPatCopy && WholeBytes(j); }, &RunPatternTile},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kDissolve && WholeBytes(j) && SourceUnconverted(j); },
+     &RunDissolve},
+    {[](const RasterJob& j, const RECT& r) {
+         return j.rop == kDissolve && !WholeBytes(j) && SourceUnconverted(j) && SubByteSamePhase(j, r);
+     },
+     [](const RasterJob& j, const RECT& r) {
+         RunPackedBytes(j, r, [](std::uint8_t p, std::uint8_t s, std::uint8_t d) { return std::uint8_t(s ^ (p & (d ^ s))); });
+     }},
+    {[](const RasterJob& j, const RECT& r) {
+         return j.rop == kCopy && !WholeBytes(j) && SourceUnconverted(j) && SubByteSamePhase(j, r);
+     },
+     [](const RasterJob& j, const RECT& r) {
+         RunPackedBytes(j, r, [](std::uint8_t, std::uint8_t s, std::uint8_t) { return s; });
+     }},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kPatCopy && !WholeBytes(j); },
+     [](const RasterJob& j, const RECT& r) {
+         RunPackedBytes(j, r, [](std::uint8_t p, std::uint8_t, std::uint8_t) { return p; });
+     }},
 }};
 
 }  // namespace
@@ -161,7 +223,7 @@ void RunRasterGeneric(const RasterJob& job, const RECT& r) {
 void RunRaster(const RasterJob& job, const RECT& rect) {
     if (IsRectEmpty(rect)) return;
     for (const FastPath& path : kFastPaths) {
-        if (path.matches(job)) {
+        if (path.matches(job, rect)) {
             path.run(job, rect);
             return;
         }

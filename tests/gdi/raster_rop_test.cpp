@@ -144,6 +144,47 @@ TEST(RasterRop, DissolveWithMonochromeMaskAndBrushOrigin) {
     }
 }
 
+// 1- and 4-bit rows share bytes between pixels: a transfer that starts or ends inside a byte
+// changes only its own pixels, whichever path it takes (same or different place in the byte).
+TEST(RasterRop, SubBytePartialRowsKeepTheirNeighbours) {
+    const int W = 21;
+    const DWORD rops[] = {SRCCOPY, ROP_DISSOLVE, PATCOPY, SRCINVERT};
+    struct Span {
+        int left, width, srcX;
+    };
+    const Span spans[] = {{0, 21, 0}, {3, 5, 3}, {1, 1, 9}, {9, 10, 1}, {2, 13, 4}, {7, 2, 6}, {5, 16, 0}, {0, 3, 8}};
+    std::mt19937 rng(5);
+    for (PixelFormat format : {PixelFormat::Mono1, PixelFormat::Indexed4}) {
+        for (DWORD rop : rops) {
+            for (const Span& span : spans) {
+                SCOPED_TRACE(::testing::Message() << FormatName(format) << " rop " << std::hex << rop << std::dec << " left "
+                                                  << span.left << " width " << span.width << " from " << span.srcX);
+                MemDC pattern(8, 1, format), src(W + 8, 2, format), dst(W, 2, format), before(W, 2, format);
+                FillRandom(pattern.bits(), rng);
+                FillRandom(src.bits(), rng);
+                FillRandom(before.bits(), rng);
+                BitBlt(dst.dc(), 0, 0, W, 2, before.dc(), 0, 0, SRCCOPY);
+                HBRUSH brush = CreatePatternBrush(pattern.handle());
+                HBRUSH old = SelectObject(dst.dc(), brush);
+                ASSERT_TRUE(BitBlt(dst.dc(), span.left, 0, span.width, 2, src.dc(), span.srcX, 0, rop));
+                const std::uint8_t code = std::uint8_t(rop >> 16);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const std::uint32_t d = Raw(before.bits(), x, y);
+                        const bool inside = x >= span.left && x < span.left + span.width;
+                        const std::uint32_t want =
+                            inside ? ReferenceRop(code, Raw(pattern.bits(), x % 8, 0), Raw(src.bits(), x - span.left + span.srcX, y), d,
+                                                  base::BitsPerPixel(format))
+                                   : d;
+                        ASSERT_EQ(Raw(dst.bits(), x, y), want) << x << "," << y;
+                    }
+                SelectObject(dst.dc(), old);
+                DeleteObject(brush);
+            }
+        }
+    }
+}
+
 // The brush keeps its own copy: changing the pattern bitmap afterwards changes nothing.
 TEST(RasterRop, PatternBrushOwnsItsBitsAndUsesDcColoursForMono) {
     MemDC pattern(2, 1, PixelFormat::Mono1), dst(4, 1, PixelFormat::Bgrx32);
