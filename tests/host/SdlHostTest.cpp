@@ -194,8 +194,10 @@ TEST_P(SdlHostTest, PresentShowsTheSurfaceAndThenOnlyTheDirtyArea) {
           "dirty");
 }
 
-TEST_P(SdlHostTest, AChangedColourTableRecoloursTheWholeWindow) {
-    if (!base::IsIndexed(host_->Screen().storage)) GTEST_SKIP() << "direct colour has no table";
+// Screens with a colour table.
+class SdlPaletteTest : public SdlHostTest {};
+
+TEST_P(SdlPaletteTest, AChangedColourTableRecoloursTheWholeWindow) {
     PaintedSurface surface(host_->Screen().storage);
     surface.Fill({0, 0, kWidth, kHeight}, 1);
     host_->Present(surface.View(), {0, 0, kWidth, kHeight});
@@ -279,15 +281,33 @@ TEST_P(SdlHostTest, OnlyOneHostAtATime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, SdlHostTest,
-    ::testing::Values(SdlCase{"Depth24", 24, std::nullopt, PixelFormat::Bgrx32, 32},
-                      SdlCase{"Depth16", 16, std::nullopt, PixelFormat::Rgb565, 16},
-                      SdlCase{"Depth24Indexed8", 24, PixelFormat::Indexed8, PixelFormat::Indexed8, 8},
-                      SdlCase{"Depth24Indexed4", 24, PixelFormat::Indexed4, PixelFormat::Indexed4, 4},
-                      SdlCase{"Depth24Rgb555", 24, PixelFormat::Rgb555, PixelFormat::Rgb555, 16},
-                      SdlCase{"Depth16Bgr24", 16, PixelFormat::Bgr24, PixelFormat::Bgr24, 24}),
-    [](const auto& info) { return std::string(info.param.name); });
+const SdlCase kDepth24{"Depth24", 24, std::nullopt, PixelFormat::Bgrx32, 32};
+const SdlCase kDepth16{"Depth16", 16, std::nullopt, PixelFormat::Rgb565, 16};
+const SdlCase kIndexed8{"Depth24Indexed8", 24, PixelFormat::Indexed8, PixelFormat::Indexed8, 8};
+const SdlCase kIndexed4{"Depth24Indexed4", 24, PixelFormat::Indexed4, PixelFormat::Indexed4, 4};
+const SdlCase kRgb555{"Depth24Rgb555", 24, PixelFormat::Rgb555, PixelFormat::Rgb555, 16};
+const SdlCase kBgr24{"Depth16Bgr24", 16, PixelFormat::Bgr24, PixelFormat::Bgr24, 24};
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Servers, SdlHostTest, ::testing::Values(kDepth24, kDepth16, kIndexed8, kIndexed4, kRgb555, kBgr24),
+                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(Servers, SdlPaletteTest, ::testing::Values(kIndexed8, kIndexed4), kCaseName);
+
+TEST(SdlHostNoDisplay, APaletteServerIsRefusedWithAReason) {
+    if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    test::XServer server(kWidth, kHeight, 8);
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    try {
+        SdlHost host;
+        FAIL() << "opened an 8-bit pseudo-colour display";
+    } catch (const base::Exception& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.rfind("cannot open the display: ", 0), 0u) << m;
+        EXPECT_NE(m.find("not supported"), std::string::npos) << m;
+    }
+}
 
 TEST(SdlHostNoDisplay, ConstructorSaysTheDisplayCannotBeOpened) {
     setenv("DISPLAY", ":59999", 1);  // no server there

@@ -11,7 +11,7 @@
 #include "platform/base/PixelFormat.h"
 #include "platform/host/Events.h"
 #include "platform/host/SurfaceConvert.h"
-#include "platform/host/sdl/SdlKeys.h"
+#include "platform/host/sdl/SdlInput.h"
 
 namespace host {
 namespace {
@@ -78,6 +78,10 @@ SdlHost::SdlHost(const SdlOptions& options) {
 
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) DisplayError();
+    // SDL cannot draw on a display it has no pixel format for (an X server of 8-bit pseudo-colour
+    // visuals, for one); a forced palette format on a true-colour display shows such screens.
+    if (mode.format == SDL_PIXELFORMAT_UNKNOWN)
+        throw base::Exception("cannot open the display: its pixel layout is unknown to SDL (palette displays are not supported)");
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
                                mode.w, mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_BORDERLESS);
     if (!window_) DisplayError();
@@ -156,10 +160,9 @@ void SdlHost::Redraw() {
 }
 
 base::POINT SdlHost::ToPixels(int x, int y) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww <= 0 || wh <= 0 || (ww == spec_.width && wh == spec_.height)) return {x, y};
-    return {int(std::int64_t(x) * spec_.width / ww), int(std::int64_t(y) * spec_.height / wh)};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return WindowToPixels(x, y, {w, h}, {spec_.width, spec_.height});
 }
 
 void SdlHost::Translate(const SDL_Event& e) {

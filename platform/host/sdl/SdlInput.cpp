@@ -1,6 +1,7 @@
-#include "platform/host/sdl/SdlKeys.h"
+#include "platform/host/sdl/SdlInput.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "platform/host/Host.h"
@@ -43,6 +44,11 @@ int VirtualKeyOf(SDL_Keycode key) {
     for (const auto& [sdl, code] : kNamedKeys)
         if (sdl == key) return code;
     return 0;
+}
+
+base::POINT WindowToPixels(int x, int y, base::SIZE window, base::SIZE pixels) {
+    if (window.cx <= 0 || window.cy <= 0) return {x, y};
+    return {int(std::int64_t(x) * pixels.cx / window.cx), int(std::int64_t(y) * pixels.cy / window.cy)};
 }
 
 }  // namespace host

@@ -1,9 +1,10 @@
-// SDL key codes to virtual keys: the keys the desktop names, the runs of letters, digits and
-// function keys at both ends, and keys without a code.
+// SDL input in the desktop's terms: key codes to virtual keys (the keys the desktop names, the
+// runs of letters, digits and function keys at both ends, keys without a code) and mouse points
+// to screen pixels.
 #include <gtest/gtest.h>
 
 #include "platform/host/Host.h"
-#include "platform/host/sdl/SdlKeys.h"
+#include "platform/host/sdl/SdlInput.h"
 
 namespace host {
 namespace {
@@ -24,6 +25,22 @@ TEST(SdlKeys, TranslateToWin32VirtualKeys) {
         {SDLK_UNKNOWN, 0},   {SDLK_MUTE, 0},      {SDLK_BACKQUOTE, 0},   {SDLK_KP_00, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyOf(c.key), c.vk) << SDL_GetKeyName(c.key);
+}
+
+TEST(SdlInput, MousePointsScaleToDrawablePixels) {
+    const struct {
+        int x, y;
+        base::SIZE window, pixels;
+        base::POINT want;
+    } cases[] = {
+        {123, 45, {640, 480}, {640, 480}, {123, 45}},        // one pixel a point
+        {123, 45, {1440, 900}, {2880, 1800}, {246, 90}},     // HiDPI, twice as many pixels
+        {1439, 899, {1440, 900}, {2880, 1800}, {2878, 1798}},
+        {100, 100, {1000, 1000}, {1500, 1500}, {150, 150}},  // fractional scale
+        {7, 9, {0, 0}, {640, 480}, {7, 9}},                  // no window size yet
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowToPixels(c.x, c.y, c.window, c.pixels), c.want) << c.x << "," << c.y << " in " << c.window.cx;
 }
 
 }  // namespace
