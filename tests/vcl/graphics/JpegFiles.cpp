@@ -10,7 +10,7 @@
 
 namespace vcl::test {
 
-std::vector<std::uint8_t> EncodeJpeg(const EncodeSpec& spec) {
+std::vector<std::uint8_t> EncodeJpeg(const JpegRecipe& recipe) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -18,24 +18,24 @@ std::vector<std::uint8_t> EncodeJpeg(const EncodeSpec& spec) {
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     jpeg_mem_dest(&c, &out, &outSize);
-    c.image_width = JDIMENSION(spec.width);
-    c.image_height = JDIMENSION(spec.height);
-    c.input_components = spec.components;
-    c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : (spec.components == 4 ? JCS_CMYK : JCS_RGB);
+    c.image_width = JDIMENSION(recipe.width);
+    c.image_height = JDIMENSION(recipe.height);
+    c.input_components = recipe.components;
+    c.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : (recipe.components == 4 ? JCS_CMYK : JCS_RGB);
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, spec.quality, TRUE);
-    if (spec.components == 3) {
+    jpeg_set_quality(&c, recipe.quality, TRUE);
+    if (recipe.components == 3) {
         // No chroma subsampling, so flat blocks decode back closely.
         for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     }
-    if (spec.progressive) jpeg_simple_progression(&c);
+    if (recipe.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(spec.width) * std::size_t(spec.components));
+    std::vector<std::uint8_t> row(std::size_t(recipe.width) * std::size_t(recipe.components));
     while (c.next_scanline < c.image_height) {
         const int y = int(c.next_scanline);
-        for (int x = 0; x < spec.width; ++x) {
-            const auto v = spec.pixel(x, y);
-            for (int k = 0; k < spec.components; ++k) row[std::size_t(x * spec.components + k)] = v[std::size_t(k)];
+        for (int x = 0; x < recipe.width; ++x) {
+            const auto v = recipe.pixel(x, y);
+            for (int k = 0; k < recipe.components; ++k) row[std::size_t(x * recipe.components + k)] = v[std::size_t(k)];
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&c, rows, 1);
@@ -48,12 +48,12 @@ std::vector<std::uint8_t> EncodeJpeg(const EncodeSpec& spec) {
 }
 
 std::vector<std::uint8_t> FlatJpeg(int width, int height, Rgb color, bool progressive) {
-    EncodeSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.progressive = progressive;
-    spec.pixel = [color](int, int) { return std::array<std::uint8_t, 4>{color.r, color.g, color.b, 0}; };
-    return EncodeJpeg(spec);
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.progressive = progressive;
+    recipe.pixel = [color](int, int) { return std::array<std::uint8_t, 4>{color.r, color.g, color.b, 0}; };
+    return EncodeJpeg(recipe);
 }
 
 std::size_t FindMarker(const std::vector<std::uint8_t>& bytes, std::uint8_t code) {

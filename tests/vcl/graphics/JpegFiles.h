@@ -15,7 +15,7 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
-struct EncodeSpec {
+struct JpegRecipe {
     int width = 8;
     int height = 8;
     int components = 3;  // 1 gray, 3 RGB, 4 CMYK (values as stored)
@@ -25,7 +25,7 @@ struct EncodeSpec {
     std::function<std::array<std::uint8_t, 4>(int x, int y)> pixel;
 };
 
-std::vector<std::uint8_t> EncodeJpeg(const EncodeSpec& spec);
+std::vector<std::uint8_t> EncodeJpeg(const JpegRecipe& recipe);
 // The same with one flat colour.
 std::vector<std::uint8_t> FlatJpeg(int width, int height, Rgb color, bool progressive = false);
 

@@ -14,7 +14,7 @@ namespace vcl {
 namespace {
 
 using test::EncodeJpeg;
-using test::EncodeSpec;
+using test::JpegRecipe;
 using test::FlatJpeg;
 
 // Each test starts with the depth cache unread and no display (a 32-bit screen).
@@ -43,14 +43,14 @@ class JpegHeaderFields : public Jpeg, public ::testing::WithParamInterface<Heade
 
 TEST_P(JpegHeaderFields, AreReadAtLoadWithoutDecoding) {
     const HeaderCase& c = GetParam();
-    EncodeSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.components = c.components;
-    spec.progressive = c.progressive;
-    spec.pixel = [](int x, int y) { return std::array<std::uint8_t, 4>{std::uint8_t(x * 7), std::uint8_t(y * 5), 90, 20}; };
+    JpegRecipe recipe;
+    recipe.width = c.width;
+    recipe.height = c.height;
+    recipe.components = c.components;
+    recipe.progressive = c.progressive;
+    recipe.pixel = [](int x, int y) { return std::array<std::uint8_t, 4>{std::uint8_t(x * 7), std::uint8_t(y * 5), 90, 20}; };
     TJPEGImage image;
-    image.LoadFromData(EncodeJpeg(spec));
+    image.LoadFromData(EncodeJpeg(recipe));
     EXPECT_EQ(image.Width(), c.width);
     EXPECT_EQ(image.Height(), c.height);
     EXPECT_EQ(image.Grayscale(), c.components == 1);
@@ -83,25 +83,25 @@ TEST_F(Jpeg, FlatColourDecodesTo24BitBgrRows) {
 }
 
 TEST_F(Jpeg, RowsComeTopDown) {
-    EncodeSpec spec;
-    spec.width = 8;
-    spec.height = 16;
-    spec.pixel = [](int, int y) { return y < 8 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 0}; };
+    JpegRecipe recipe;
+    recipe.width = 8;
+    recipe.height = 16;
+    recipe.pixel = [](int, int y) { return y < 8 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 0}; };
     TJPEGImage image;
-    image.LoadFromData(EncodeJpeg(spec));
+    image.LoadFromData(EncodeJpeg(recipe));
     TBitmap* bitmap = image.Bitmap();
     ExpectNear(bitmap->ScanLine(2), {255, 0, 0}, 3, "top is red");
     ExpectNear(bitmap->ScanLine(13), {0, 0, 255}, 3, "bottom is blue");
 }
 
 TEST_F(Jpeg, GrayscaleDecodesTo8BitsWithAtMost236Colours) {
-    EncodeSpec spec;
-    spec.width = 64;
-    spec.height = 8;
-    spec.components = 1;
-    spec.pixel = [](int x, int) { return std::array<std::uint8_t, 4>{std::uint8_t(x * 4), 0, 0, 0}; };
+    JpegRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 8;
+    recipe.components = 1;
+    recipe.pixel = [](int x, int) { return std::array<std::uint8_t, 4>{std::uint8_t(x * 4), 0, 0, 0}; };
     TJPEGImage image;
-    image.LoadFromData(EncodeJpeg(spec));
+    image.LoadFromData(EncodeJpeg(recipe));
     TBitmap* bitmap = image.Bitmap();
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->PixelFormat(), pf8bit);
@@ -172,12 +172,12 @@ TEST(JpegDrawMode, HalftoneOnlyOnShallowScreensBelowTheBitmap) {
 // Halving a picture of alternating black and white columns: picking whole columns gives black
 // or white, the halftone box filter gives grey.
 TEST_F(Jpeg, DrawPicksHalftoneOnlyOnShallowScreens) {
-    EncodeSpec spec;
-    spec.width = 32;
-    spec.height = 8;
-    spec.components = 1;
-    spec.pixel = [](int x, int) { return std::array<std::uint8_t, 4>{std::uint8_t(x % 2 ? 255 : 0), 0, 0, 0}; };
-    const std::vector<std::uint8_t> bytes = EncodeJpeg(spec);
+    JpegRecipe recipe;
+    recipe.width = 32;
+    recipe.height = 8;
+    recipe.components = 1;
+    recipe.pixel = [](int x, int) { return std::array<std::uint8_t, 4>{std::uint8_t(x % 2 ? 255 : 0), 0, 0, 0}; };
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(recipe);
     struct Case { int planes, bits; gdi::PixelFormat storage; bool halftone; };
     const Case cases[] = {
         {1, 32, gdi::PixelFormat::Bgrx32, false}, {1, 16, gdi::PixelFormat::Rgb565, false},
@@ -200,12 +200,12 @@ TEST_F(Jpeg, DrawPicksHalftoneOnlyOnShallowScreens) {
 }
 
 TEST_F(Jpeg, DrawsScaledIntoTheRectangle) {
-    EncodeSpec spec;
-    spec.width = 16;
-    spec.height = 8;
-    spec.pixel = [](int x, int) { return x < 8 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 0}; };
+    JpegRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 8;
+    recipe.pixel = [](int x, int) { return x < 8 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 0}; };
     TJPEGImage image;
-    image.LoadFromData(EncodeJpeg(spec));
+    image.LoadFromData(EncodeJpeg(recipe));
     TBitmap target;
     target.SetPixelFormat(pf24bit);
     target.SetSize(40, 20);
@@ -259,12 +259,12 @@ TEST_F(Jpeg, DamagedStartFailsAtLoad) {
 }
 
 TEST_F(Jpeg, TruncatedFileDrawsAsFarAsItGoes) {
-    EncodeSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.quality = 90;
-    spec.pixel = [](int x, int y) { return std::array<std::uint8_t, 4>{std::uint8_t(x * 4), std::uint8_t(y * 4), 128, 0}; };
-    const std::vector<std::uint8_t> whole = EncodeJpeg(spec);
+    JpegRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.quality = 90;
+    recipe.pixel = [](int x, int y) { return std::array<std::uint8_t, 4>{std::uint8_t(x * 4), std::uint8_t(y * 4), 128, 0}; };
+    const std::vector<std::uint8_t> whole = EncodeJpeg(recipe);
     TJPEGImage full;
     full.LoadFromData(whole);
     TBitmap* reference = full.Bitmap();
@@ -304,11 +304,11 @@ TEST_F(Jpeg, DecoderErrorIsRaisedOnceAndTheBitmapKept) {
 }
 
 TEST_F(Jpeg, AdobeCmykIsConvertedToRgb) {
-    EncodeSpec spec;
-    spec.components = 4;
+    JpegRecipe recipe;
+    recipe.components = 4;
     // Stored inverted, as Adobe writes it: 255 - ink. No cyan, full magenta, no yellow, no black.
-    spec.pixel = [](int, int) { return std::array<std::uint8_t, 4>{255, 0, 255, 255}; };
-    const std::vector<std::uint8_t> bytes = EncodeJpeg(spec);
+    recipe.pixel = [](int, int) { return std::array<std::uint8_t, 4>{255, 0, 255, 255}; };
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(recipe);
     TJPEGImage image;
     image.LoadFromData(bytes);
     EXPECT_TRUE(ReadJpegHeader(bytes).cmyk);
