@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Palette.h"
 #include "tests/gdi/raster_support.h"
 
 namespace gdi {
@@ -117,6 +118,35 @@ TEST(BitmapConvert, LargeAndSmallTransfersIntoEightBitsAgree) {
         for (int x = 0; x < W; x += 3) {
             ASSERT_TRUE(BitBlt(small.dc(), 0, 0, 1, 1, src.dc(), x, y, SRCCOPY));
             ASSERT_EQ(big.bits().Row(y)[x], small.bits().Row(0)[0]) << x << "," << y;
+        }
+    }
+}
+
+// Several 8-bit targets with different tables, used in turn (more than the inverse tables kept
+// at once): every large transfer must use its own target's table.
+TEST(BitmapConvert, InverseTablesAreKeptApartPerColourTable) {
+    const int W = 160, H = 120;  // large enough for the table path
+    MemDC src(W, H, PixelFormat::Bgrx32);
+    std::mt19937 rng(11);
+    for (int y = 0; y < H; ++y) {
+        std::uint8_t* row = src.bits().Row(y);
+        for (int i = 0; i < W * 4; ++i) row[i] = std::uint8_t(rng());
+    }
+    std::vector<std::unique_ptr<MemDC>> targets;
+    for (int t = 0; t < 6; ++t) {
+        targets.push_back(std::make_unique<MemDC>(W, H, PixelFormat::Indexed8));
+        std::vector<RGBQUAD> table(256);
+        for (RGBQUAD& q : table) q = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()), 0};
+        targets.back()->bits().SetColors(table);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (auto& t : targets) {
+            ASSERT_TRUE(BitBlt(t->dc(), 0, 0, W, H, src.dc(), 0, 0, SRCCOPY));
+            for (int k = 0; k < 200; ++k) {
+                const int x = int(rng() % W), y = int(rng() % H);
+                const COLORREF c = GetPixel(src.dc(), x, y);
+                ASSERT_EQ(t->bits().Row(y)[x], NearestColorIndex(t->bits().Colors(), c)) << x << "," << y;
+            }
         }
     }
 }
