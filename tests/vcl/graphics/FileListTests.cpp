@@ -140,6 +140,9 @@ TEST_F(FolderListing, SeveralPatternsAndKindFilters) {
     ListFolder(root_.string(), "*.txt;*.jpg", filesOnly, entries);
     EXPECT_EQ(entries.Text(), "a.jpg\r\nb.txt\r\n");
 
+    ListFolder(root_.string(), "*.gif;;*.jpg;", kAllFileTypes, entries);
+    EXPECT_EQ(entries.Text(), "a.jpg\r\n") << "patterns without matches and empty ones add nothing";
+
     ListFolder(root_.string(), "*", TFileType{TFileAttr::ftDirectory}, entries);
     EXPECT_EQ(entries.Text(), "[d.txt]\r\n") << "no plain files without ftNormal, never . or ..";
 }
