@@ -4,7 +4,7 @@
 // holds the entries and the selection; this file knows how they are found and ordered.
 //
 // Order: the user's collation (LC_ALL, then LC_COLLATE, then LANG; "C", "POSIX" or nothing
-// give the root collation), letter case and nothing finer ignored, punctuation before digits
+// give the root collation), letter case ignored but accents counted, punctuation before digits
 // before letters, digits compared one by one as characters ("10" before "9"). Names equal under
 // it are ordered case-sensitively and at last bytewise, so the order is total and a listing
 // comes out the same whatever order the folder returns its entries in.
