@@ -42,6 +42,7 @@ Desktop::Desktop(host::Host& host) : host_(host), state_(std::make_unique<Deskto
     cls->name = "#32769";
     cls->proc = DesktopWindowProc;
     cls->background = reinterpret_cast<HBRUSH>(std::intptr_t(gdi::COLOR_BACKGROUND + 1));
+    cls->cursor = LoadCursor(nullptr, IDC_ARROW);
     cls->atom = state_->nextAtom++;
     auto root = std::make_unique<Window>();
     root->serial = state_->nextSerial++;

@@ -77,6 +77,8 @@ public:
 
     std::array<bool, 256> keys{};
     POINT cursorPos{};
+    Window* hover = nullptr;            // the window last told which cursor to show
+    std::uint64_t hoverGeneration = 0;  // window tree the hover was found in
     Window* focus = nullptr;
     Window* active = nullptr;
     Window* capture = nullptr;

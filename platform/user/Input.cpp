@@ -95,6 +95,7 @@ void ForgetWindow(Window* w, bool destroyed) {
         else SetFocus(nullptr);
     }
     if (s.capture && InSubtree(s.capture, w)) s.capture = nullptr;
+    if (s.hover && InSubtree(s.hover, w)) s.hover = nullptr;
     if (s.locked == w) s.locked = nullptr;
     if (destroyed) {
         if (s.active == w) s.active = nullptr;

@@ -146,6 +146,8 @@ void MouseEvent(const host::InputEvent& e) {
         s.keys[std::size_t(vk)] = down;
     }
     Window* target = MouseTarget(e.position, message);
+    s.hover = target;
+    s.hoverGeneration = s.generation;
     if (!target) return;
     if (e.kind == Kind::MouseDown) {
         Window* top = TopLevelOf(target);
@@ -207,6 +209,16 @@ void PumpInput() {
             case Kind::MouseDown:
             case Kind::MouseUp: MouseEvent(*e); break;
             case Kind::Quit: QuitEvent(); break;
+        }
+    }
+    // A window that appears under a pointer that did not move chooses the cursor too.
+    if (s.hoverGeneration != s.generation && !s.capture) {
+        s.hoverGeneration = s.generation;
+        Window* under = Lookup(WindowFromPoint(s.cursorPos));
+        if (under != s.hover) {
+            s.hover = under;
+            if (under) MouseTarget(s.cursorPos, WM_MOUSEMOVE);
+            s.hoverGeneration = s.generation;
         }
     }
 }

@@ -289,14 +289,11 @@ bool DestroyWindow(HWND hwnd) {
     for (Window* o : owned) DestroyWindow(o);
 
     const bool wasActive = State().active == w;
-    if (w->style & WS_VISIBLE) {
-        WithExposure(true, nullptr, [&] { w->style &= ~WS_VISIBLE; });
-        w->style |= WS_VISIBLE;  // still "visible" to its own WM_DESTROY, as in Win32
-    }
+    // Hidden first, as Win32 does: the windows beneath repaint what it uncovers.
+    if (w->style & WS_VISIBLE) WithExposure(true, nullptr, [&] { w->style &= ~WS_VISIBLE; });
     if (wasActive) ActivateNext(w);
     SendDestroy(w);
     if (!Lookup(w)) return true;
-    w->style &= ~WS_VISIBLE;
     FreeTree(w);
     return true;
 }

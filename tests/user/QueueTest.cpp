@@ -252,6 +252,24 @@ TEST(Queue, CursorOfTheWindowUnderThePointerDecidesItsVisibility) {
     EXPECT_EQ(GetCursor(), g_choice);
 }
 
+TEST(Queue, WindowAppearingUnderAStillPointerChoosesTheCursor) {
+    Stage st;
+    WNDCLASS wc;
+    wc.lpszClassName = "NoCursor";
+    wc.lpfnWndProc = CursorProc;
+    ASSERT_NE(RegisterClass(wc), 0);
+    g_choice = nullptr;
+    st.host.Inject(host::MouseEvent(host::InputEvent::Kind::MouseMove, 30, 30));
+    st.Pump();
+    ASSERT_TRUE(st.host.CursorVisible());
+    HWND w = CreateWindowEx(0, "NoCursor", "", WS_POPUP | WS_VISIBLE, 0, 0, 80, 60, nullptr, 0, nullptr);
+    st.Pump();
+    EXPECT_FALSE(st.host.CursorVisible()) << "no move needed";
+    DestroyWindow(w);
+    st.Pump();
+    EXPECT_TRUE(st.host.CursorVisible()) << "the desktop's arrow is back";
+}
+
 TEST(Queue, SystemCloseBecomesWmCloseToTheActiveWindow) {
     Stage st;
     Painter a, b;
