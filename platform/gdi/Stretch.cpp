@@ -1,6 +1,7 @@
 // StretchBlt: the scaled source is first resampled into a temporary bitmap covering the clipped
-// destination area (COLORONCOLOR: whole rows and columns picked; HALFTONE: box-filtered colours),
-// then combined with the destination by the ordinary raster kernels.
+// destination area (COLORONCOLOR: whole rows and columns picked; BLACKONWHITE/WHITEONBLACK: the
+// dropped ones ANDed/ORed in; HALFTONE: box-filtered colours), then combined with the
+// destination by the ordinary raster kernels.
 #include <algorithm>
 #include <tuple>
 
@@ -64,21 +65,56 @@ Cover CoverOf(std::int64_t i, std::int64_t srcLen, std::int64_t dstLen) {
     return c;
 }
 
-std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const Mapping& m, const RECT& area) {
+// The source offsets a destination offset stands for: when shrinking, those that land on it
+// (source k lands on floor(k * dstLen / srcLen), so every source offset counts exactly once);
+// when enlarging, the one COLORONCOLOR picks.
+std::pair<std::int64_t, std::int64_t> SourceSpan(std::int64_t i, std::int64_t srcLen, std::int64_t dstLen) {
+    if (srcLen <= dstLen) {
+        const std::int64_t pick = PickedSource(i, srcLen, dstLen);
+        return {pick, pick};
+    }
+    return {(i * srcLen + dstLen - 1) / dstLen, ((i + 1) * srcLen + dstLen - 1) / dstLen - 1};
+}
+
+// How the rows and columns a shrink drops are treated: dropped (COLORONCOLOR), or combined with
+// the kept ones by AND (BLACKONWHITE: black survives on white) or OR (WHITEONBLACK).
+enum class Combine { Drop, And, Or };
+
+std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const Mapping& m, const RECT& area, Combine combine) {
     auto out = Bitmap::Create(area.width(), area.height(), src.Format());
     out->SetColors(src.Colors());
     const detail::LoadRowFn load = detail::LoadRowFor(src.Format());
     const detail::StoreRowFn store = detail::StoreRowFor(src.Format());
-    std::vector<std::uint32_t> cols(std::size_t(area.width()));
-    for (int x = 0; x < area.width(); ++x)
-        cols[std::size_t(x)] = std::uint32_t(m.srcLeft + PickedSource(m.Column(area.left + x), m.srcW, m.dstW));
-    const int firstCol = int(*std::ranges::min_element(cols)), lastCol = int(*std::ranges::max_element(cols));
-    std::vector<std::uint32_t> srcRow(std::size_t(lastCol - firstCol + 1)), row(cols.size());
+    const std::size_t n = std::size_t(area.width());
+    // Source columns [colLo, colHi] of each destination column, inside the source bitmap.
+    std::vector<int> colLo(n), colHi(n);
+    for (std::size_t x = 0; x < n; ++x) {
+        const std::int64_t i = m.Column(area.left + std::int64_t(x));
+        auto [lo, hi] = combine == Combine::Drop ? std::pair{PickedSource(i, m.srcW, m.dstW), PickedSource(i, m.srcW, m.dstW)}
+                                                 : SourceSpan(i, m.srcW, m.dstW);
+        colLo[x] = int(std::clamp<std::int64_t>(m.srcLeft + lo, 0, src.Width() - 1));
+        colHi[x] = int(std::clamp<std::int64_t>(m.srcLeft + hi, 0, src.Width() - 1));
+    }
+    const int firstCol = *std::ranges::min_element(colLo), lastCol = *std::ranges::max_element(colHi);
+    std::vector<std::uint32_t> srcRow(std::size_t(lastCol - firstCol + 1)), row(n);
+    const std::uint32_t start = combine == Combine::And ? 0xFFFFFFFFu : 0;
     for (int y = 0; y < area.height(); ++y) {
-        const int sy = int(m.srcTop + PickedSource(m.Row(area.top + y), m.srcH, m.dstH));
-        load(src.Row(sy), firstCol, int(srcRow.size()), srcRow.data());
-        for (std::size_t x = 0; x < cols.size(); ++x) row[x] = srcRow[cols[x] - std::uint32_t(firstCol)];
-        store(out->Row(y), 0, int(row.size()), row.data());
+        const std::int64_t j = m.Row(area.top + y);
+        auto [lo, hi] = combine == Combine::Drop ? std::pair{PickedSource(j, m.srcH, m.dstH), PickedSource(j, m.srcH, m.dstH)}
+                                                 : SourceSpan(j, m.srcH, m.dstH);
+        const int rowLo = int(std::clamp<std::int64_t>(m.srcTop + lo, 0, src.Height() - 1));
+        const int rowHi = int(std::clamp<std::int64_t>(m.srcTop + hi, 0, src.Height() - 1));
+        std::fill(row.begin(), row.end(), start);
+        for (int sy = rowLo; sy <= rowHi; ++sy) {
+            load(src.Row(sy), firstCol, int(srcRow.size()), srcRow.data());
+            for (std::size_t x = 0; x < n; ++x) {
+                for (int c = colLo[x]; c <= colHi[x]; ++c) {
+                    const std::uint32_t v = srcRow[std::size_t(c - firstCol)];
+                    row[x] = combine == Combine::Drop ? v : combine == Combine::And ? (row[x] & v) : (row[x] | v);
+                }
+            }
+        }
+        store(out->Row(y), 0, int(n), row.data());
     }
     return out;
 }
@@ -181,8 +217,10 @@ bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
         if (!pattern) return true;
     }
     const RECT area = clip.Bounds();
+    const int mode = dest->state.stretchMode;
+    const Combine combine = mode == BLACKONWHITE ? Combine::And : mode == WHITEONBLACK ? Combine::Or : Combine::Drop;
     const std::unique_ptr<Bitmap> scaled =
-        halftone ? BoxFilter(srcBits, m, area) : PickRowsAndColumns(srcBits, m, area);
+        halftone ? BoxFilter(srcBits, m, area) : PickRowsAndColumns(srcBits, m, area, combine);
     const detail::ValueConverter convert(*scaled, *ds.bitmap, std::int64_t(area.width()) * area.height());
     const detail::BlitSource source{scaled.get(), -area.left, -area.top, &convert};
     const detail::RasterJob job{ds.bitmap, code, &source, pattern ? &*pattern : nullptr};

@@ -86,6 +86,38 @@ TEST(BlitStretch, SourceOutsideItsBitmapIsNotDrawn) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(GetPixel(dst.dc(), x, 1), want[x]) << x;
 }
 
+// Shrinking in BLACKONWHITE (the default mode) ANDs the rows and columns that map onto one
+// destination pixel, WHITEONBLACK ORs them; enlarging picks like COLORONCOLOR.
+TEST(BlitStretch, BlackOnWhiteAndWhiteOnBlackCombineDroppedPixels) {
+    MemDC src(6, 1, PixelFormat::Bgrx32);
+    const COLORREF c[6] = {0xF0F0F0, 0x0FFF0F, 0xFFFFFF, 0x112233, 0x808080, 0x7F7F7F};
+    for (int x = 0; x < 6; ++x) SetPixel(src.dc(), x, 0, c[x]);
+    // 6 -> 4: destination i takes source k with floor(k * 4 / 6) == i: {0, 1}, {2}, {3, 4}, {5}.
+    const std::vector<std::vector<int>> groups = {{0, 1}, {2}, {3, 4}, {5}};
+    for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
+        MemDC dst(4, 1, PixelFormat::Bgrx32);
+        EXPECT_EQ(GetStretchBltMode(dst.dc()), BLACKONWHITE);
+        SetStretchBltMode(dst.dc(), mode);
+        ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 1, src.dc(), 0, 0, 6, 1, SRCCOPY));
+        for (int i = 0; i < 4; ++i) {
+            COLORREF want = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+            for (int k : groups[std::size_t(i)]) want = mode == BLACKONWHITE ? (want & c[k]) : (want | c[k]);
+            EXPECT_EQ(GetPixel(dst.dc(), i, 0), want) << mode << " " << i;
+        }
+        MemDC big(9, 1, PixelFormat::Bgrx32);
+        SetStretchBltMode(big.dc(), mode);
+        ASSERT_TRUE(StretchBlt(big.dc(), 0, 0, 9, 1, src.dc(), 0, 0, 6, 1, SRCCOPY));
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(GetPixel(big.dc(), i, 0), c[i * 6 / 9]) << mode << " " << i;
+    }
+    // Rows combine too: a black line survives a 3:1 shrink on white.
+    MemDC lines(2, 6, PixelFormat::Mono1), small(2, 2, PixelFormat::Mono1);
+    PatBlt(lines.dc(), 0, 0, 2, 6, WHITENESS);
+    PatBlt(lines.dc(), 0, 4, 2, 1, BLACKNESS);
+    ASSERT_TRUE(StretchBlt(small.dc(), 0, 0, 2, 2, lines.dc(), 0, 0, 2, 6, SRCCOPY));
+    EXPECT_EQ(GetPixel(small.dc(), 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(small.dc(), 1, 1), RGB(0, 0, 0));
+}
+
 // Source greys 0, 40, 80, 120 shrunk from 4 to 3 columns: each destination column covers 4/3
 // of a source column, so the weights are (3, 1), (2, 2), (1, 3) quarters.
 TEST(BlitStretch, HalftoneAveragesCoveredSourceArea) {
