@@ -19,7 +19,12 @@ Display*& DisplaySlot() {
 }
 
 DeviceCaps CapsOf(DC* dc) { return dc->target ? dc->target->Caps() : dc->caps; }
-SystemPalette* PaletteOfDevice(DC* dc) { return dc->target ? dc->target->Palette() : dc->devicePalette; }
+SystemPalette* PaletteOfDevice(DC* dc) {
+    if (dc->target) return dc->target->Palette();
+    if (dc->compatibleTarget) return dc->compatibleTarget->Palette();
+    Display* display = dc->compatibleWithDisplay ? CurrentDisplay() : nullptr;
+    return display ? display->Palette() : nullptr;
+}
 
 DC* NewDC() {
     auto dc = std::make_unique<DC>();
@@ -81,18 +86,15 @@ Region DrawClip(DC* dc, const Surface& surface) {
 
 HDC CreateCompatibleDC(HDC dc) {
     if (dc && !Live(dc)) return nullptr;
-    DeviceCaps caps;
-    SystemPalette* palette = nullptr;
-    if (dc) {
-        caps = CapsOf(dc);
-        palette = PaletteOfDevice(dc);
-    } else if (Display* display = CurrentDisplay()) {
-        caps = display->Caps();
-        palette = display->Palette();
-    }
     DC* made = NewDC();
-    made->caps = caps;
-    made->devicePalette = palette;
+    if (dc) {
+        made->caps = CapsOf(dc);
+        made->compatibleTarget = dc->target ? dc->target : dc->compatibleTarget;
+        made->compatibleWithDisplay = !dc->target && dc->compatibleWithDisplay;
+    } else if (Display* display = CurrentDisplay()) {
+        made->caps = display->Caps();
+        made->compatibleWithDisplay = true;
+    }
     made->state.bitmap = detail::DefaultBitmap();
     return made;
 }

@@ -70,6 +70,30 @@ TEST(DcPalette, RealizeMapsIntoTheSystemPaletteOfAPaletteDevice) {
     EXPECT_TRUE(DeleteObject(pal));
 }
 
+// A memory DC keeps its compatible device's target alive: it may outlive the device DC.
+TEST(DcPalette, MemoryDcOutlivesTheDeviceDcItCameFrom) {
+    SystemPalette system;
+    HDC mem = nullptr;
+    {
+        auto target = std::make_shared<FakeTarget>(4, 4, PixelFormat::Indexed8, POINT{0, 0}, Region(RECT{0, 0, 4, 4}));
+        target->palette = &system;
+        HDC screen = CreateDeviceDC(target);
+        HDC first = CreateCompatibleDC(screen);
+        DeleteDC(screen);
+        mem = CreateCompatibleDC(first);  // compatible with a memory DC: the same device
+        DeleteDC(first);
+    }
+    EXPECT_EQ(GetDeviceCaps(mem, BITSPIXEL), 8);
+    PALETTEENTRY e[256];
+    EXPECT_EQ(GetSystemPaletteEntries(mem, 0, 256, e), 256);
+    EXPECT_EQ(e[255], (PALETTEENTRY{255, 255, 255, 0}));
+    HBITMAP b = CreateCompatibleBitmap(mem, 2, 2);
+    EXPECT_EQ(BitmapOf(b).Format(), PixelFormat::Indexed8);
+    EXPECT_TRUE(std::ranges::equal(BitmapOf(b).Colors(), system.Colors()));
+    DeleteObject(b);
+    DeleteDC(mem);
+}
+
 TEST(DcPalette, DirectColourDevicesHaveNoSystemPalette) {
     auto target = std::make_shared<FakeTarget>(4, 4, PixelFormat::Bgrx32, POINT{0, 0}, Region(RECT{0, 0, 4, 4}));
     HDC screen = CreateDeviceDC(target);

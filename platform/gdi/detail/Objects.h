@@ -70,8 +70,12 @@ public:
     DCState state;
     std::vector<DCState> saved;
     std::shared_ptr<DeviceTarget> target;  // null for memory DCs
-    DeviceCaps caps;                         // memory DCs: the compatible device's
-    SystemPalette* devicePalette = nullptr;  // memory DCs: the compatible device's palette
+    // Memory DCs: the compatible device's caps as they were at creation, and where its palette
+    // is asked for at use (a target kept alive, or the display registered at that time), so a
+    // memory DC that outlives its device never holds a dangling palette.
+    DeviceCaps caps;
+    std::shared_ptr<DeviceTarget> compatibleTarget;
+    bool compatibleWithDisplay = false;
 };
 
 namespace detail {
