@@ -39,11 +39,13 @@ void PaintText(HWND hwnd, HDC dc, const RECT& r, unsigned format) {
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         PAINTSTRUCT ps;
-        HDC dc = msg == WM_PAINT ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+        // Like the standard controls, a WM_PAINT that brings a DC paints into it.
+            const bool own = msg == WM_PAINT && wParam == 0;
+            HDC dc = own ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
         RECT r;
         GetClientRect(hwnd, &r);
         PaintText(hwnd, dc, r, gdi::DT_LEFT | gdi::DT_WORDBREAK);
-        if (msg == WM_PAINT) RealEndPaint(hwnd, &ps);
+        if (own) RealEndPaint(hwnd, &ps);
         return 0;
     }
     if (msg == WM_NCHITTEST) return HTTRANSPARENT;
@@ -58,7 +60,9 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             PAINTSTRUCT ps;
-            HDC dc = msg == WM_PAINT ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+            // Like the standard controls, a WM_PAINT that brings a DC paints into it.
+            const bool own = msg == WM_PAINT && wParam == 0;
+            HDC dc = own ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
             RECT r;
             GetClientRect(hwnd, &r);
             const bool pressed = w && w->userData != 0;
@@ -68,7 +72,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             gdi::DrawEdge(dc, &inner, pressed ? gdi::EDGE_SUNKEN : gdi::EDGE_RAISED, gdi::BF_RECT | gdi::BF_MIDDLE);
             RECT text = pressed ? base::OffsetRect(r, 1, 1) : r;
             PaintText(hwnd, dc, text, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
-            if (msg == WM_PAINT) RealEndPaint(hwnd, &ps);
+            if (own) RealEndPaint(hwnd, &ps);
             return 0;
         }
         case WM_ERASEBKGND: return 1;
@@ -133,9 +137,11 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             PAINTSTRUCT ps;
-            HDC dc = msg == WM_PAINT ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+            // Like the standard controls, a WM_PAINT that brings a DC paints into it.
+            const bool own = msg == WM_PAINT && wParam == 0;
+            HDC dc = own ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
             if (state && state->icon) PaintErrorIcon(dc, kMargin, kMargin);
-            if (msg == WM_PAINT) RealEndPaint(hwnd, &ps);
+            if (own) RealEndPaint(hwnd, &ps);
             return 0;
         }
         case WM_COMMAND:

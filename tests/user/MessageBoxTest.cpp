@@ -129,7 +129,7 @@ TEST(MessageBox, DrawsCaptionIconAndButtonAndTheWindowsBeneathRepaintAfterwards)
     st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 400, 300});
     st.Pump();
     std::optional<RECT> boxRect;
-    bool sawRed = false, sawCaption = false, sawFace = false;
+    bool sawRed = false, sawCaption = false, sawFace = false, printedAsShown = false;
     st.host.SetIdleHook([&] {
         HWND box = FindWindow("#32770", nullptr);
         if (!box || boxRect) return;
@@ -144,11 +144,16 @@ TEST(MessageBox, DrawsCaptionIconAndButtonAndTheWindowsBeneathRepaintAfterwards)
                 sawCaption |= c == gdi::GetSysColor(2);
                 sawFace |= c == gdi::GetSysColor(gdi::COLOR_BTNFACE);
             }
+        Canvas c(r.right - r.left, r.bottom - r.top);
+        SendMessage(box, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()),
+                    PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        printedAsShown = c.DiffersFromScreen(st, {r.left, r.top}) == 0;
         st.host.InjectKey(host::vk::Return);
     });
     EXPECT_EQ(MessageBox(nullptr, "x", "Error", MB_ICONERROR), IDOK);
     st.host.SetIdleHook(nullptr);
     ASSERT_TRUE(boxRect.has_value());
+    EXPECT_TRUE(printedAsShown) << "WM_PRINT of the box equals the screen";
     EXPECT_TRUE(sawRed) << "the error icon";
     EXPECT_TRUE(sawCaption) << "the active caption bar";
     EXPECT_TRUE(sawFace) << "the dialog face";

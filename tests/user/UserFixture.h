@@ -139,6 +139,43 @@ public:
     Desktop desktop;
 };
 
+constexpr COLORREF kSentinel = RGB(7, 7, 7);
+
+// A memory DC over a screen-compatible bitmap filled with the sentinel colour.
+class Canvas {
+public:
+    Canvas(int w, int h) : w_(w), h_(h) {
+        HDC screen = GetDC(nullptr);
+        dc_ = gdi::CreateCompatibleDC(screen);
+        bmp_ = gdi::CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        old_ = gdi::SelectObject(dc_, bmp_);
+        HBRUSH b = gdi::CreateSolidBrush(kSentinel);
+        gdi::FillRect(dc_, {0, 0, w, h}, b);
+        gdi::DeleteObject(b);
+    }
+    ~Canvas() {
+        gdi::SelectObject(dc_, old_);
+        gdi::DeleteObject(bmp_);
+        gdi::DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+    COLORREF At(int x, int y) const { return gdi::GetPixel(dc_, x, y); }
+    // Pixels that differ from the screen at `origin`.
+    int DiffersFromScreen(Stage& st, POINT origin) const {
+        int n = 0;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x)
+                if (At(x, y) != st.Screen(origin.x + x, origin.y + y)) ++n;
+        return n;
+    }
+
+private:
+    int w_, h_;
+    HDC dc_;
+    gdi::HBITMAP bmp_, old_;
+};
+
 inline COLORREF DesktopColor() { return gdi::GetSysColor(gdi::COLOR_BACKGROUND); }
 
 }  // namespace user::test
