@@ -130,7 +130,7 @@ void RunPackedBytes(const RasterJob& job, const RECT& r, Op op) {
     const int bits = base::BitsPerPixel(dst.Format());
     const int perByte = PixelsPerByte(dst);
     const int phase = Phase(dst, r.left);
-    const int totalBits = (phase + r.width()) * bits;
+    const std::int64_t totalBits = (std::int64_t(phase) + r.width()) * bits;
     const std::size_t count = std::size_t((totalBits + 7) / 8);
     const std::uint8_t firstMask = std::uint8_t(0xFFu >> (phase * bits));
     const std::uint8_t lastMask = (totalBits % 8) ? std::uint8_t(0xFF00u >> (totalBits % 8)) : std::uint8_t(0xFF);
