@@ -2,6 +2,8 @@
 #include <functional>
 #include <optional>
 
+#include <ostream>
+
 #include "tests/user/UserFixture.h"
 
 namespace user::test {
@@ -73,6 +75,7 @@ struct AnswerCase {
     const char* name;
     std::function<void(host::HeadlessHost&, HWND)> answer;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageBoxAnswer : public ::testing::TestWithParam<AnswerCase> {};
 

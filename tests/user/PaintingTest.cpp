@@ -1,6 +1,8 @@
 // Update regions and what showing, hiding, moving and destroying windows repaint.
 #include <algorithm>
 
+#include <ostream>
+
 #include "tests/user/UserFixture.h"
 
 namespace user::test {
@@ -15,6 +17,7 @@ struct HideCase {
     UINT flags;
     bool beneathRepaints;
 };
+void PrintTo(const HideCase& c, std::ostream* os) { *os << c.name; }
 
 class HideOverlay : public ::testing::TestWithParam<HideCase> {};
 
@@ -168,6 +171,7 @@ struct ChildReach {
     UINT flags;  // 0: InvalidateRect
     bool childInvalidated;
 };
+void PrintTo(const ChildReach& c, std::ostream* os) { *os << c.name; }
 
 class InvalidateChildren : public ::testing::TestWithParam<ChildReach> {};
 

@@ -1,4 +1,6 @@
 // Presenting the screen surface through the host, and what the screen device reports.
+#include <ostream>
+
 #include "tests/user/UserFixture.h"
 
 namespace user::test {
@@ -70,6 +72,7 @@ struct CapsCase {
     base::PixelFormat storage;
     int planes, bits, sizePalette;
 };
+void PrintTo(const CapsCase& c, std::ostream* os) { *os << c.bits << " bits, " << c.planes << " planes"; }
 
 class ScreenCaps : public ::testing::TestWithParam<CapsCase> {};
 

@@ -1,4 +1,6 @@
 // What a window DC may touch: siblings, children, windows above, hidden windows, window regions.
+#include <ostream>
+
 #include "tests/user/UserFixture.h"
 
 namespace user::test {
@@ -24,6 +26,7 @@ struct SiblingCase {
     DWORD lowerStyle;
     bool overlapInked;  // whether drawing on the lower sibling reaches the overlap
 };
+void PrintTo(const SiblingCase& c, std::ostream* os) { *os << c.name; }
 
 class SiblingClip : public ::testing::TestWithParam<SiblingCase> {};
 

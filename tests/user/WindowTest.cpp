@@ -1,6 +1,8 @@
 // Windows: creation and destruction, frames, z-order, relations, coordinates, text, activation.
 #include <algorithm>
 
+#include <ostream>
+
 #include "tests/user/UserFixture.h"
 
 namespace user::test {
@@ -58,6 +60,7 @@ struct FrameCase {
     DWORD style, ex;
     RECT client;  // in window coordinates, for a 100 x 80 window
 };
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameStyles : public ::testing::TestWithParam<FrameCase> {};
 
