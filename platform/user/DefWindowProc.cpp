@@ -99,11 +99,31 @@ void RedrawFrameNow(Window* w) {
     RealReleaseDC(w, dc);
 }
 
+void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags);
+
 LRESULT Print(Window* w, HDC dc, LPARAM flags) {
     if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(w)) return 0;
     if ((flags & PRF_NONCLIENT) && HasFrame(w)) DrawFrame(dc, w);
-    if (!(flags & (PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN))) return 1;
+    if (flags & (PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN)) PrintClientAndChildren(w, dc, flags);
+    if ((flags & PRF_OWNED) && Lookup(w)) {
+        // Owned popups at their place relative to this window, the lowest first.
+        const RECT mine = ScreenRect(w);
+        std::vector<Window*> owned;
+        for (auto it = State().root->children.rbegin(); it != State().root->children.rend(); ++it)
+            if ((*it)->owner == w && ((*it)->style & WS_VISIBLE)) owned.push_back(*it);
+        for (Window* o : owned) {
+            if (!Lookup(o)) continue;
+            const int inner = gdi::SaveDC(dc);
+            gdi::OffsetWindowOrgEx(dc, mine.left - o->rect.left, mine.top - o->rect.top, nullptr);
+            gdi::IntersectClipRect(dc, 0, 0, o->Width(), o->Height());
+            Send(o, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags);
+            gdi::RestoreDC(dc, inner);
+        }
+    }
+    return 1;
+}
 
+void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags) {
     const int saved = gdi::SaveDC(dc);
     gdi::OffsetWindowOrgEx(dc, -w->client.left, -w->client.top, nullptr);
     gdi::IntersectClipRect(dc, 0, 0, w->ClientWidth(), w->ClientHeight());
@@ -135,7 +155,6 @@ LRESULT Print(Window* w, HDC dc, LPARAM flags) {
         }
     }
     gdi::RestoreDC(dc, saved);
-    return 1;
 }
 
 LRESULT HitTest(Window* w, POINT p) {

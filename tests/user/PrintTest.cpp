@@ -86,6 +86,19 @@ TEST_F(PrintTree, FlagsChooseTheParts) {
     }
 }
 
+TEST_F(PrintTree, OwnedPopupsPrintWithPrfOwned) {
+    Painter popupP{RGB(128, 0, 128)};
+    ShowWindow(st.Make(popupP, WS_POPUP | WS_BORDER, {100, 20, 140, 50}, form), SW_SHOWNA);
+    st.Pump();
+    ASSERT_EQ(st.Screen(120, 30), RGB(128, 0, 128));
+    Canvas without(rect.right - rect.left, rect.bottom - rect.top);
+    SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(without.dc()), kAll);
+    EXPECT_NE(without.At(120 - rect.left, 30 - rect.top), RGB(128, 0, 128));
+    Canvas with(rect.right - rect.left, rect.bottom - rect.top);
+    SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(with.dc()), kAll | PRF_OWNED);
+    EXPECT_EQ(with.DiffersFromScreen(st, {rect.left, rect.top}), 0);
+}
+
 TEST_F(PrintTree, CheckVisibleSkipsHiddenWindows) {
     ShowWindow(form, SW_HIDE);
     Canvas c(rect.right - rect.left, rect.bottom - rect.top);
