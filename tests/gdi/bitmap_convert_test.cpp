@@ -197,6 +197,35 @@ TEST(BitmapConvert, ColourTableChangesBumpTheVersion) {
     EXPECT_EQ(bitmap->Clone()->ColorsVersion(), bitmap->ColorsVersion());
 }
 
+TEST(BitmapConvert, RowsAreStoredBottomUpAndPaddedToWords) {
+    struct Case {
+        PixelFormat format;
+        int width;
+        int rowBytes;
+    };
+    const Case cases[] = {{PixelFormat::Mono1, 33, 8}, {PixelFormat::Indexed4, 9, 8},  {PixelFormat::Indexed8, 5, 8},
+                          {PixelFormat::Rgb555, 3, 8}, {PixelFormat::Rgb565, 2, 4},    {PixelFormat::Bgr24, 3, 12},
+                          {PixelFormat::Bgrx32, 3, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatName(c.format));
+        MemDC m(c.width, 3, c.format);
+        EXPECT_EQ(m.bits().RowBytes(), c.rowBytes);
+        EXPECT_EQ(m.bits().SizeBytes(), std::size_t(c.rowBytes) * 3);
+        SetPixel(m.dc(), 0, 2, RGB(255, 255, 255));  // bottom row, first pixel: the lowest bytes
+        EXPECT_NE(m.bits().Bits()[0], 0);
+        EXPECT_EQ(m.bits().Row(2), m.bits().Bits());
+        EXPECT_EQ(m.bits().Row(0), m.bits().Bits() + 2 * c.rowBytes);
+        for (int i = 4; i < 3 * c.rowBytes; ++i) EXPECT_EQ(m.bits().Bits()[i], 0) << i;  // past the first pixel
+    }
+    // 24-bit pixels are B, G, R; 5-6-5 words are RRRRRGGGGGGBBBBB.
+    MemDC rgb(1, 1, PixelFormat::Bgr24), word(1, 1, PixelFormat::Rgb565);
+    SetPixel(rgb.dc(), 0, 0, RGB(1, 2, 3));
+    EXPECT_EQ(rgb.bits().Bits()[0], 3);
+    EXPECT_EQ(rgb.bits().Bits()[2], 1);
+    SetPixel(word.dc(), 0, 0, RGB(255, 0, 8));
+    EXPECT_EQ(word.bits().Bits()[0] | (word.bits().Bits()[1] << 8), 0xF801);
+}
+
 TEST(BitmapConvert, DefaultColourTables) {
     auto mono = Bitmap::Create(1, 1, PixelFormat::Mono1);
     ASSERT_EQ(mono->Colors().size(), 2u);
