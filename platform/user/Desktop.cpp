@@ -35,7 +35,7 @@ Desktop::Desktop(host::Host& host) : host_(host), state_(std::make_unique<Deskto
     g_current = this;
     previousDisplay_ = gdi::CurrentDisplay();
     gdi::SetDisplay(this);
-    detail::SyncPalette();
+    detail::SyncPalette(*state_);
 
     // The desktop window: the root of every window tree, covering the screen.
     auto cls = std::make_unique<WindowClass>();
@@ -84,7 +84,7 @@ Desktop::~Desktop() {
 }
 
 gdi::Bitmap& Desktop::Screen() {
-    detail::SyncPalette();
+    detail::SyncPalette(*state_);
     return *state_->screen;
 }
 
@@ -137,8 +137,7 @@ DWORD NowMs() { return DWORD(base::Clock().NowNs() / 1'000'000); }
 
 // The surface's colour table follows the system palette; a change shows on the whole screen,
 // since the pixels are indexes.
-void SyncPalette() {
-    DesktopState& s = State();
+void SyncPalette(DesktopState& s) {
     if (s.spec.storage != base::PixelFormat::Indexed8) return;
     if (s.screenPaletteVersion == s.palette.Version()) return;
     const bool first = s.screenPaletteVersion == 0;
@@ -153,7 +152,7 @@ void MarkDirty(const RECT& r) {
 }
 
 void PresentNow(const RECT& extra) {
-    SyncPalette();
+    SyncPalette(State());
     MarkDirty(extra);
     DesktopState& s = State();
     if (base::IsRectEmpty(s.dirty)) return;

@@ -159,7 +159,7 @@ void InvalidateScreenArea(Window* w, const gdi::Region& screenArea, bool erase);
 void MarkDirty(const RECT& screenRect);
 void PresentNow(const RECT& extra);
 void Flush();
-void SyncPalette();
+void SyncPalette(DesktopState& s);
 
 // Messages.
 LRESULT Send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);

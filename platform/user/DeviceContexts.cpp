@@ -41,11 +41,7 @@ public:
 
     gdi::Bitmap& Surface() override {
         if (alive_.expired()) return OrphanSurface();
-        if (state_->spec.storage == base::PixelFormat::Indexed8 && state_->screenPaletteVersion != state_->palette.Version()) {
-            state_->screen->SetColors(state_->palette.Colors());
-            state_->screenPaletteVersion = state_->palette.Version();
-            state_->dirty = {0, 0, state_->spec.width, state_->spec.height};
-        }
+        SyncPalette(*state_);
         return *state_->screen;
     }
 

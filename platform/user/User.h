@@ -65,7 +65,8 @@ bool ScreenToClient(HWND hwnd, POINT* point);
 // From one window's client coordinates to another's (0 = the screen); returns the offset packed
 // as MAKELPARAM(dx, dy), as Win32 does.
 int MapWindowPoints(HWND from, HWND to, POINT* points, int count);
-// The deepest visible, enabled-or-not window under a screen point (0 when none).
+// The deepest visible window under a screen point; disabled child windows are passed over (their
+// parent answers), and where no window is, the desktop window.
 HWND WindowFromPoint(POINT screenPoint);
 // The child of `parent` under a point of its client area: the parent itself when no child is
 // there, 0 when the point lies outside the parent.
@@ -114,6 +115,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // redirected into a capture; the window manager's own drawing (DefWindowProc, the message box)
 // uses the real ones.
 HDC GetDC(HWND hwnd);
+// clipRgn (DCX_INTERSECTRGN / DCX_EXCLUDERGN) is in screen coordinates; it is copied and stays
+// the caller's to delete. DCX_CLIPCHILDREN / DCX_CLIPSIBLINGS add to what the styles ask for.
 HDC GetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
