@@ -201,6 +201,29 @@ TEST(BlitStretch, NegativeExtentsMirror) {
     EXPECT_EQ(GetPixel(out.dc(), 2, 0), RGB(10, 0, 0));
 }
 
+TEST(BlitStretch, OntoADeviceClipsToItsVisibleRegionAndReportsATransfer) {
+    auto target = std::make_shared<testing::FakeTarget>(10, 6, PixelFormat::Rgb565, POINT{4, 1}, Region(RECT{0, 0, 3, 4}));
+    HDC dc = CreateDeviceDC(target);
+    MemDC src(2, 2, PixelFormat::Bgrx32);
+    PatBlt(src.dc(), 0, 0, 2, 2, WHITENESS);
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        target->touched.clear();
+        SetStretchBltMode(dc, mode);
+        ASSERT_TRUE(StretchBlt(dc, 1, 1, 5, 5, src.dc(), 0, 0, 2, 2, SRCCOPY));
+        ASSERT_EQ(target->touched.size(), 1u);
+        EXPECT_TRUE(target->touched[0].transfer);
+        EXPECT_EQ(target->touched[0].rect, (RECT{5, 2, 7, 5}));  // device (1,1)-(3,4) on the surface
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const std::uint8_t* p = target->Surface().Row(y) + 2 * x;
+                const bool lit = p[0] | p[1];
+                EXPECT_EQ(lit, x >= 5 && x < 7 && y >= 2 && y < 5) << mode << " " << x << "," << y;
+            }
+        PatBlt(dc, 0, 0, 3, 4, BLACKNESS);
+    }
+    DeleteDC(dc);
+}
+
 TEST(BlitStretch, RejectsBadArgumentsAndEqualSizesAreBitBlt) {
     MemDC src(4, 4, PixelFormat::Bgrx32), dst(4, 4, PixelFormat::Bgrx32);
     EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 2, 2, nullptr, 0, 0, 4, 4, SRCCOPY));
