@@ -78,6 +78,59 @@ TEST(Painting, FrozenChildKeepsOldPixelsOnlyUnderAClippingParent) {
     }
 }
 
+// The life of a transition overlay: frozen over the form, the form changes unseen underneath,
+// frames are copied onto the overlay, paints are drained, and it is hidden without a redraw.
+TEST(Painting, OverlayFreezesTheOldLookAndLeavesTheLastFrameOnScreen) {
+    Stage st;
+    Painter formP{kRed}, overlayP;
+    overlayP.freeze = true;
+    HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    st.Pump();
+    HWND overlay = st.Make(overlayP, WS_CHILD | WS_CLIPSIBLINGS, {0, 0, 80, 60}, form);
+    const LONG_PTR saved = GetWindowLong(form, GWL_STYLE);
+    SetWindowLong(form, GWL_STYLE, saved | WS_CLIPCHILDREN);
+    ShowWindow(overlay, SW_SHOWNA);
+    ValidateRect(overlay, nullptr);
+
+    formP.color = kBlue;  // the new look, painted only off screen for now
+    InvalidateRect(form, nullptr, false);
+    EXPECT_EQ(st.Screen(40, 30), kRed);
+
+    // Frames: a block transfer of a green frame onto the overlay.
+    HDC mem = gdi::CreateCompatibleDC(nullptr);
+    HDC screen = GetDC(nullptr);
+    gdi::HBITMAP bmp = gdi::CreateCompatibleBitmap(screen, 80, 60);
+    ReleaseDC(nullptr, screen);
+    gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
+    HBRUSH green = gdi::CreateSolidBrush(kGreen);
+    gdi::FillRect(mem, {0, 0, 80, 60}, green);
+    gdi::DeleteObject(green);
+    HDC dc = GetDC(overlay);
+    st.host.ClearPresents();
+    gdi::BitBlt(dc, 0, 0, 80, 60, mem, 0, 0, gdi::SRCCOPY);
+    EXPECT_EQ(st.host.PresentCount(), 1);
+    ReleaseDC(overlay, dc);
+
+    // Drain the paints: the form paints, but its clipping keeps it off the overlay.
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_EQ(formP.paints, 2);
+    EXPECT_EQ(st.Screen(40, 30), kGreen);
+
+    SetWindowPos(overlay, nullptr, 0, 0, 0, 0, 0x9F);
+    SetWindowLong(form, GWL_STYLE, saved);
+    st.Pump();
+    EXPECT_EQ(formP.paints, 2) << "hiding without a redraw repaints nothing";
+    EXPECT_EQ(st.Screen(40, 30), kGreen);
+    EXPECT_EQ(st.host.LastFrame().Pixel(40, 30), kGreen);
+    DestroyWindow(overlay);
+    st.Pump();
+    EXPECT_EQ(formP.paints, 2) << "destroying a hidden window uncovers nothing";
+    gdi::SelectObject(mem, old);
+    gdi::DeleteObject(bmp);
+    gdi::DeleteDC(mem);
+}
+
 TEST(Painting, DestroyingAWindowRepaintsWhatItUncovered) {
     Stage st;
     Painter backP{kBlue}, frontP{kGreen};
