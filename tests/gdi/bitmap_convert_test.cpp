@@ -226,6 +226,28 @@ TEST(BitmapConvert, RowsAreStoredBottomUpAndPaddedToWords) {
     EXPECT_EQ(word.bits().Bits()[0] | (word.bits().Bits()[1] << 8), 0xF801);
 }
 
+TEST(BitmapConvert, CloneCopiesPixelsAndColoursAndIsIndependent) {
+    for (PixelFormat format : testing::AllFormats()) {
+        SCOPED_TRACE(FormatName(format));
+        auto original = Bitmap::Create(7, 3, format);
+        std::mt19937 rng(int(format));
+        for (std::size_t i = 0; i < original->SizeBytes(); ++i) original->Bits()[i] = std::uint8_t(rng());
+        if (base::IsIndexed(format)) {
+            std::vector<RGBQUAD> table(original->Colors().begin(), original->Colors().end());
+            table[1] = RGBQUAD{1, 2, 3, 0};
+            original->SetColors(table);
+        }
+        auto copy = original->Clone();
+        EXPECT_EQ(copy->Width(), 7);
+        EXPECT_EQ(copy->Height(), 3);
+        EXPECT_EQ(copy->Format(), format);
+        EXPECT_TRUE(std::equal(original->Bits(), original->Bits() + original->SizeBytes(), copy->Bits()));
+        EXPECT_TRUE(std::ranges::equal(original->Colors(), copy->Colors()));
+        copy->Bits()[0] ^= 0xFF;
+        EXPECT_NE(copy->Bits()[0], original->Bits()[0]);
+    }
+}
+
 TEST(BitmapConvert, DefaultColourTables) {
     auto mono = Bitmap::Create(1, 1, PixelFormat::Mono1);
     ASSERT_EQ(mono->Colors().size(), 2u);
