@@ -230,6 +230,18 @@ public:
         return *this;
     }
 
+    // A published field holding the component of that name.
+    template <class C>
+    ClassInfoBuilder& Field(std::string name, C* T::*field) {
+        static_assert(std::is_base_of_v<TComponent, C>);
+        TFieldInfo f;
+        f.Name = std::move(name);
+        f.FieldClass = &C::StaticClass;
+        f.Set = [field](TObject& o, TComponent* c) { static_cast<T&>(o).*field = static_cast<C*>(c); };
+        info_.Fields.push_back(std::move(f));
+        return *this;
+    }
+
     // A message this class handles itself.
     ClassInfoBuilder& Message(std::uint32_t msg, void (T::*handler)(TMessage&)) {
         info_.Messages.push_back({msg, [handler](TObject& o, TMessage& m) { (static_cast<T&>(o).*handler)(m); }});

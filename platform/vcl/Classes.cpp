@@ -101,6 +101,13 @@ const TMethodInfo* TClassInfo::FindMethod(const std::string& name) const {
     return nullptr;
 }
 
+const TFieldInfo* TClassInfo::FindField(const std::string& name) const {
+    for (TClass c = this; c; c = c->Parent)
+        for (const TFieldInfo& f : c->Fields)
+            if (SameText(f.Name, name)) return &f;
+    return nullptr;
+}
+
 const TMessageEntry* TClassInfo::FindMessage(std::uint32_t msg) const {
     for (const TMessageEntry& e : Messages)
         if (e.Msg == msg) return &e;

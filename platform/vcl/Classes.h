@@ -166,6 +166,14 @@ struct TMethodInfo {
     std::function<std::any(TObject&)> Bind;       // a TEvent<...> calling the method on the object
 };
 
+// A published field: a component reference of the class (a form's Image1) that the reader sets
+// when it makes the component of that name, and that is cleared when the component goes.
+struct TFieldInfo {
+    std::string Name;
+    TClass (*FieldClass)() = nullptr;
+    std::function<void(TObject&, TComponent*)> Set;
+};
+
 struct TMessageEntry {
     std::uint32_t Msg = 0;
     std::function<void(TObject&, TMessage&)> Handler;
@@ -177,6 +185,7 @@ struct TClassInfo {
     std::function<TComponent*(TComponent* owner)> Factory;  // empty for classes that cannot be made by name
     std::vector<TPropInfo> Properties;   // this class's own, in declaration order
     std::vector<TMethodInfo> Methods;    // this class's own
+    std::vector<TFieldInfo> Fields;      // this class's own
     std::vector<TMessageEntry> Messages; // this class's own handlers
 
     bool InheritsFrom(TClass other) const;
@@ -185,6 +194,7 @@ struct TClassInfo {
     // Every published property, ancestors' first.
     std::vector<const TPropInfo*> AllProperties() const;
     const TMethodInfo* FindMethod(const std::string& name) const;
+    const TFieldInfo* FindField(const std::string& name) const;
     // The nearest class, from this one upwards, whose own table handles msg; null when none does.
     TClass MessageHandlerClass(std::uint32_t msg) const;
     const TMessageEntry* FindMessage(std::uint32_t msg) const;  // own table only

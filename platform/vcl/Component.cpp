@@ -92,6 +92,9 @@ void TComponent::RemoveComponent(TComponent* component) {
     it = std::find(components_.begin(), components_.end(), component);
     if (it != components_.end()) components_.erase(it);
     component->owner_ = nullptr;
+    // A published field that named it must not dangle.
+    if (!component->name_.empty())
+        if (const TFieldInfo* f = ClassType()->FindField(component->name_)) f->Set(*this, nullptr);
 }
 
 void TComponent::NotifyAll(TComponent* component, TOperation operation) {

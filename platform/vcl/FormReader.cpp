@@ -295,6 +295,12 @@ void TReader::ReadNode(TComponent* c, const TFormNode& node) {
             Fail(node.line, e.Message());
         }
     }
+    if (c != root_ && !node.name.empty())
+        if (const TFieldInfo* f = root_->ClassType()->FindField(node.name)) {
+            if (!c->InheritsFrom(f->FieldClass()))
+                Fail(node.line, "Field " + root_->ClassName() + "." + node.name + " does not hold a " + c->ClassName());
+            f->Set(*root_, c);
+        }
     c->ReadState(*this);
     current_ = saved;
 }

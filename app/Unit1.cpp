@@ -1,0 +1,89 @@
+#include "app/Unit1.h"
+
+#include "platform/kernel/Paths.h"
+#include "platform/user/User.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace app {
+
+std::string AppFolder;
+std::int32_t IntervalLine = 0;
+TForm1* Form1 = nullptr;
+
+void ResetProgramState() {
+    AppFolder.clear();
+    IntervalLine = 0;
+}
+
+vcl::TClass TForm1::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TForm1, vcl::TForm>("TForm1")
+                                            .Field("Image1", &TForm1::Image1)
+                                            .Field("FileListBox1", &TForm1::FileListBox1)
+                                            .Field("Memo1", &TForm1::Memo1)
+                                            .Field("Timer1", &TForm1::Timer1)
+                                            .Method("FormCreate", &TForm1::FormCreate)
+                                            .Method("Timer1Timer", &TForm1::Timer1Timer)
+                                            .Method("FormKeyDown", &TForm1::FormKeyDown)
+                                            .Build();
+    return &info;
+}
+
+std::string TForm1::OptionsLine(std::int32_t index) const { return Memo1->Lines()->Line(index); }
+
+void TForm1::ReadStartupOptions() {
+    try {
+        Memo1->Lines()->LoadFromFile(AppFolder + "Data/" + "Options.opt");
+        CrossFadeMilliseconds = vcl::StrToInt(OptionsLine(1));
+        Timer1->SetInterval(std::uint32_t(vcl::StrToInt(OptionsLine(3))));
+        IntervalLine = 4;
+    } catch (...) {
+        // Options are optional: whatever was set before the failure stays.
+    }
+}
+
+void TForm1::FormCreate(vcl::TObject*) {
+    AppFolder = kernel::ExtractFilePath(kernel::GetModuleFileName());
+    // The form paints all of itself: invalidating it must not erase first.
+    SetControlStyle(ControlStyle() + vcl::TControlStyle{vcl::TControlStyleFlag::csOpaque});
+    SetTop(0);
+    SetLeft(0);
+    SetWidth(user::GetSystemMetrics(user::SM_CXSCREEN));
+    SetHeight(user::GetSystemMetrics(user::SM_CYSCREEN));
+    FileListBox1->SetDirectory(AppFolder + "Data");
+    ReadStartupOptions();
+    Image1->SetCursor(vcl::crNone);
+    if (FileListBox1->Count() == 0) {
+        Close();
+    } else {
+        FileListBox1->SetItemIndex(0);
+        Image1->Picture()->LoadFromFile(FileListBox1->FileName());
+        Timer1->SetEnabled(true);
+    }
+}
+
+void TForm1::ShowSelectedSlide() { Image1->Picture()->LoadFromFile(FileListBox1->FileName()); }
+
+void TForm1::Timer1Timer(vcl::TObject*) {
+    const int i = FileListBox1->ItemIndex();
+    if (i + 1 < FileListBox1->Count()) {
+        try {
+            Timer1->SetInterval(std::uint32_t(vcl::StrToInt(OptionsLine(IntervalLine))));
+            IntervalLine = IntervalLine + 1;
+        } catch (...) {
+            // A line that gives no number keeps the interval in force, and is read again next time.
+        }
+        FileListBox1->SetItemIndex(FileListBox1->ItemIndex() + 1);
+        ShowSelectedSlide();
+    } else {
+        Close();
+    }
+    Timer1->SetEnabled(false);
+    Timer1->SetEnabled(true);
+}
+
+void TForm1::FormKeyDown(vcl::TObject*, std::uint16_t& key, vcl::TShiftState) {
+    if (key == 27) Close();
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+// The slideshow's one window: TForm1 and its three handlers, which are the whole control flow.
+// FormCreate fills the screen, lists the slides, reads the options and shows slide 1;
+// Timer1Timer moves to the next slide (or ends the show after the last); FormKeyDown ends it on
+// Esc. The form and its parts come from Unit1.dfm.
+#include <cstdint>
+#include <string>
+
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace app {
+
+// Program-wide values, set by the start-up and the ticks; reset by ResetProgramState.
+// AppFolder: the executable's folder with its closing '/'. IntervalLine: the options line the
+// next slide change reads.
+extern std::string AppFolder;
+extern std::int32_t IntervalLine;
+void ResetProgramState();
+
+class TForm1 : public vcl::TForm {
+public:
+    explicit TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {}
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+
+    vcl::TImage* Image1 = nullptr;
+    vcl::TFileListBox* FileListBox1 = nullptr;
+    vcl::TMemo* Memo1 = nullptr;
+    vcl::TTimer* Timer1 = nullptr;
+
+    // How long every cross-fade between two slides lasts, ms, as the options give it (signed,
+    // stored as read; 1000 unless line 1 holds a number).
+    std::int32_t CrossFadeMilliseconds = 1000;
+
+    void FormCreate(vcl::TObject* sender);
+    void Timer1Timer(vcl::TObject* sender);
+    void FormKeyDown(vcl::TObject* sender, std::uint16_t& key, vcl::TShiftState shift);
+
+private:
+    // The options step of the start-up: silent on any error, which ends it where it happened.
+    void ReadStartupOptions();
+    // The change to the selected slide: the one place a slide is put on screen after slide 1.
+    void ShowSelectedSlide();
+    // Options line i (empty past the end).
+    std::string OptionsLine(std::int32_t index) const;
+};
+
+extern TForm1* Form1;
+
+// The form description (Unit1.dfm), made part of the program at build time.
+extern const char* const kUnit1Description;
+
+}  // namespace app
