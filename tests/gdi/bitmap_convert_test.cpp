@@ -230,7 +230,7 @@ TEST(BitmapConvert, CloneCopiesPixelsAndColoursAndIsIndependent) {
     for (PixelFormat format : testing::AllFormats()) {
         SCOPED_TRACE(FormatName(format));
         auto original = Bitmap::Create(7, 3, format);
-        std::mt19937 rng(int(format));
+        std::mt19937 rng(static_cast<unsigned>(format));
         for (std::size_t i = 0; i < original->SizeBytes(); ++i) original->Bits()[i] = std::uint8_t(rng());
         if (base::IsIndexed(format)) {
             std::vector<RGBQUAD> table(original->Colors().begin(), original->Colors().end());
