@@ -49,25 +49,41 @@ TE_AVX2 void BlendLoop(const PackedJob& job) {
     const __m256i m = _mm256_set1_epi32(static_cast<int>(job.m));
     const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
     const __m256i wv = _mm256_set1_epi16(static_cast<short>(job.weight));
-    std::size_t v = 0;
-    const std::size_t vectors = job.words / 8;
+    std::size_t words = job.words;
     if constexpr (!Skip) {
+        // Streaming stores need Work aligned to 32 bytes: a few scalar words first.
+        const bool streaming = words * 4 >= kStreamingBytes && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+        if (streaming) {
+            const std::size_t head = ((32 - (reinterpret_cast<std::uintptr_t>(w) & 31)) & 31) / 4;
+            BlendWordsScalar<L, false>(w, a, b, head, job.m, job.s);
+            w += head * 4, a += head * 4, b += head * 4, words -= head;
+        }
         // Four vectors a step keep more loads in flight than one.
-        for (; v + 4 <= vectors; v += 4, w += 128, a += 128, b += 128) {
-            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-            const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-            const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
-            const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-            const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 64));
-            const __m256i y2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 64));
-            const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 96));
-            const __m256i y3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 96));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), BlendAny<L>(x0, y0, m, s, wv));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 32), BlendAny<L>(x1, y1, m, s, wv));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 64), BlendAny<L>(x2, y2, m, s, wv));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 96), BlendAny<L>(x3, y3, m, s, wv));
+        auto fourAtATime = [&](auto store) TE_AVX2 {
+            for (; words >= 32; words -= 32, w += 128, a += 128, b += 128) {
+                const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+                const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+                const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+                const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+                const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 64));
+                const __m256i y2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 64));
+                const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 96));
+                const __m256i y3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 96));
+                store(w, BlendAny<L>(x0, y0, m, s, wv));
+                store(w + 32, BlendAny<L>(x1, y1, m, s, wv));
+                store(w + 64, BlendAny<L>(x2, y2, m, s, wv));
+                store(w + 96, BlendAny<L>(x3, y3, m, s, wv));
+            }
+        };
+        if (streaming) {
+            fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); });
+            _mm_sfence();
+        } else {
+            fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); });
         }
     }
+    std::size_t v = 0;
+    const std::size_t vectors = words / 8;
     for (; v < vectors; ++v, w += 32, a += 32, b += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
@@ -84,7 +100,7 @@ TE_AVX2 void BlendLoop(const PackedJob& job) {
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), BlendAny<L>(x, y, m, s, wv));
     }
-    BlendWordsScalar<L, Skip>(w, a, b, job.words % 8, job.m, job.s);
+    BlendWordsScalar<L, Skip>(w, a, b, words % 8, job.m, job.s);
 }
 
 }  // namespace

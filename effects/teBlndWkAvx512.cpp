@@ -76,15 +76,23 @@ TE_AVX512 void BlendLoop(const PackedJob& job) {
     }
     if constexpr (!Skip) {
         // Four vectors a step keep more loads in flight than one.
-        for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
-            const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
-            const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
-            const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
-            const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
-            _mm512_storeu_si512(w, BlendAny<L>(x0, y0, m, s, wv));
-            _mm512_storeu_si512(w + 64, BlendAny<L>(x1, y1, m, s, wv));
-            _mm512_storeu_si512(w + 128, BlendAny<L>(x2, y2, m, s, wv));
-            _mm512_storeu_si512(w + 192, BlendAny<L>(x3, y3, m, s, wv));
+        auto fourAtATime = [&](auto store) TE_AVX512 {
+            for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
+                const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
+                const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
+                const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
+                const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
+                store(w, BlendAny<L>(x0, y0, m, s, wv));
+                store(w + 64, BlendAny<L>(x1, y1, m, s, wv));
+                store(w + 128, BlendAny<L>(x2, y2, m, s, wv));
+                store(w + 192, BlendAny<L>(x3, y3, m, s, wv));
+            }
+        };
+        if (job.words * 4 >= kStreamingBytes && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0) {
+            fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v); });
+            _mm_sfence();
+        } else {
+            fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_storeu_si512(p, v); });
         }
     }
     for (; left >= 16; left -= 16, w += 64, a += 64, b += 64) {

@@ -42,6 +42,11 @@ struct PackedJob {
     bool skipEqual;
 };
 
+// Blocks from this size on are far larger than the caches: the vector paths then write Work
+// with streaming stores, which skip reading each line before overwriting it. Smaller frames
+// keep Work in the cache for the copy to the screen that follows.
+inline constexpr std::size_t kStreamingBytes = std::size_t(16) << 20;
+
 // The word rule, for the scalar loops and the tails of the vector ones.
 template <Lanes L>
 inline std::uint32_t BlendWord(std::uint32_t a, std::uint32_t b, std::uint32_t m, unsigned s) {

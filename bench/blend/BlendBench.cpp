@@ -66,6 +66,15 @@ void BM_Stream3(benchmark::State& state) {
     SetBytes(state, f.Bytes32());
 }
 
+void BM_Stream3Streaming(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        blend_bench::XorStreamStreaming(f.work.data(), f.src.data(), f.dst.data(), f.Pixels());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, f.Bytes32());
+}
+
 void BM_BlendTrueColor(benchmark::State& state) {
     Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
     int level = 0;
@@ -337,6 +346,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Stream3)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_Stream3Streaming)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendTrueColor)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendPacked16)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PixmanFade)->Apply(Sizes)->UseRealTime();

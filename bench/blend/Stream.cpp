@@ -36,6 +36,18 @@ __attribute__((target("avx512f,avx512bw"))) void Xor512(std::uint32_t* w, const 
     }
 }
 
+__attribute__((target("avx512f,avx512bw"))) void Xor512Streaming(std::uint32_t* w, const std::uint32_t* a,
+                                                                 const std::uint32_t* b, std::size_t n) {
+    while (n > 0 && (reinterpret_cast<std::uintptr_t>(w) & 63) != 0) *w++ = *a++ ^ *b++, --n;
+    for (; n >= 64; n -= 64, w += 64, a += 64, b += 64) {
+        for (int k = 0; k < 64; k += 16)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(w + k),
+                                _mm512_xor_si512(_mm512_loadu_si512(a + k), _mm512_loadu_si512(b + k)));
+    }
+    _mm_sfence();
+    for (; n > 0; --n) *w++ = *a++ ^ *b++;
+}
+
 __attribute__((target("avx2"))) void Xor256(std::uint32_t* w, const std::uint32_t* a, const std::uint32_t* b,
                                             std::size_t n) {
     for (; n >= 32; n -= 32, w += 32, a += 32, b += 32) {
@@ -70,6 +82,11 @@ void XorStream(std::uint32_t* w, const std::uint32_t* a, const std::uint32_t* b,
     case effects::detail::KernelPath::kAvx2: return Xor256(w, a, b, words);
     default: return Xor128(w, a, b, words);
     }
+}
+
+void XorStreamStreaming(std::uint32_t* w, const std::uint32_t* a, const std::uint32_t* b, std::size_t words) {
+    if (effects::detail::ActiveKernelPath() == effects::detail::KernelPath::kAvx512) return Xor512Streaming(w, a, b, words);
+    XorStream(w, a, b, words);
 }
 
 }  // namespace blend_bench

@@ -8,4 +8,8 @@ namespace blend_bench {
 
 void XorStream(std::uint32_t* w, const std::uint32_t* a, const std::uint32_t* b, std::size_t words);
 
+// The same with streaming stores (Work not read before it is overwritten, not kept in cache), as
+// the kernels write blocks past their streaming threshold. Regular stores without AVX-512.
+void XorStreamStreaming(std::uint32_t* w, const std::uint32_t* a, const std::uint32_t* b, std::size_t words);
+
 }  // namespace blend_bench

@@ -36,7 +36,7 @@ def main():
 
     print("| benchmark | 1920x1080 (us/frame) | 3840x2160 (us/frame) | 1080p GB/s |")
     print("|---|---:|---:|---:|")
-    names = ["BM_Stream3", "BM_BlendTrueColor", "BM_BlendPacked16", "BM_PixmanFade", "BM_SdlFade",
+    names = ["BM_Stream3", "BM_Stream3Streaming", "BM_BlendTrueColor", "BM_BlendPacked16", "BM_PixmanFade", "BM_SdlFade",
              "BM_DissolveFrame", "BM_CountEqualWords"]
     for n in names:
         hd, uhd = m.get(n + "/1920/1080"), m.get(n + "/3840/2160")
@@ -47,6 +47,7 @@ def main():
     print("\n| separate runs, ratio of medians | 1920x1080 | 3840x2160 |")
     print("|---|---:|---:|")
     for label, num, den in [("BlendTrueColor / Stream3", "BM_BlendTrueColor", "BM_Stream3"),
+                            ("BlendTrueColor / Stream3Streaming", "BM_BlendTrueColor", "BM_Stream3Streaming"),
                             ("PixmanFade / BlendTrueColor", "BM_PixmanFade", "BM_BlendTrueColor"),
                             ("SdlFade / BlendTrueColor", "BM_SdlFade", "BM_BlendTrueColor")]:
         cells = []

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "effects/teBlndWkPaths.h"
 #include "tests/effects/kernels/KernelTestSupport.h"
 
 namespace {
@@ -22,8 +23,11 @@ struct Placed {
 };
 
 Placed Place(const std::vector<std::uint8_t>& block, std::size_t offset, std::mt19937& rng) {
-    Placed p{RandomBytes(rng, block.size() + offset + 2 * kGuard), kGuard + offset};
-    std::copy(block.begin(), block.end(), p.buffer.begin() + std::ptrdiff_t(p.offset));
+    const std::size_t front = kGuard + offset;
+    Placed p{RandomBytes(rng, front), front};
+    p.buffer.insert(p.buffer.end(), block.begin(), block.end());
+    const auto back = RandomBytes(rng, kGuard);
+    p.buffer.insert(p.buffer.end(), back.begin(), back.end());
     return p;
 }
 
@@ -116,6 +120,34 @@ TEST_P(FastPaths, BlendWritesTheSameBytesAsPortable) {
         }
     }
     EXPECT_GT(trials, 500);
+}
+
+// Blocks past the streaming threshold take another store loop (and, for AVX2, a scalar head
+// that aligns Work); Work at a word-aligned and at an odd address, with an odd tail.
+TEST_P(FastPaths, LargeBlocksWriteTheSameBytesAsPortable) {
+    if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
+    std::mt19937 rng(8080u + unsigned(GetParam()));
+    const std::size_t words = effects::detail::kStreamingBytes / 4 + 37;
+    const auto srcBlock = RandomBytes(rng, words * 4), dstBlock = RandomBytes(rng, words * 4);
+    const auto workBlock = RandomBytes(rng, words * 4);
+    for (TTEKernelFormat format : {TTEKernelFormat::kf16Bit, TTEKernelFormat::kf32Bit}) {
+        for (std::size_t offset : {0, 20, 1}) {
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " work offset " << offset);
+            const int level = IsPacked16(format) ? 23 : 77;
+            const Placed src = Place(srcBlock, 8, rng), dst = Place(dstBlock, 12, rng);
+            Placed expected = Place(workBlock, offset, rng);
+            Placed actual = expected;
+            {
+                PathScope portable(KernelPath::kPortable);
+                effects::BlendPacked(expected.data(), dst.data(), src.data(), std::ptrdiff_t(words * 4), level, format, 0);
+            }
+            {
+                PathScope fast(GetParam());
+                effects::BlendPacked(actual.data(), dst.data(), src.data(), std::ptrdiff_t(words * 4), level, format, 0);
+            }
+            ASSERT_TRUE(actual.buffer == expected.buffer);
+        }
+    }
 }
 
 TEST_P(AllPaths, CountEqualWordsMatchesAPlainCount) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <cstdint>
 #include <random>
@@ -96,7 +97,12 @@ private:
 
 inline std::vector<std::uint8_t> RandomBytes(std::mt19937& rng, std::size_t n) {
     std::vector<std::uint8_t> bytes(n);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint32_t r = rng();
+        std::memcpy(&bytes[i], &r, 4);
+    }
+    for (; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(rng());
     return bytes;
 }
 
