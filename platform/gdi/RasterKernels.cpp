@@ -155,6 +155,38 @@ void RunPackedBytes(const RasterJob& job, const RECT& r, Op op) {
     }
 }
 
+// A converting copy between two direct-colour formats, one instantiation per pair: fetch,
+// widen, narrow and store in one pass with the masks and shifts as constants.
+template <PixelFormat S, PixelFormat D>
+void RunConvertCopy(const RasterJob& job, const RECT& r) {
+    constexpr const base::PixelFormatTraits& st = base::Traits(S);
+    constexpr const base::PixelFormatTraits& dt = base::Traits(D);
+    if constexpr (!st.indexed && !dt.indexed) {
+        const Bitmap& src = *job.src->bitmap;
+        const int dx = job.src->dx, dy = job.src->dy, n = r.width();
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint8_t* from = src.Row(y + dy);
+            std::uint8_t* to = job.dst->Row(y);
+            for (int i = 0; i < n; ++i)
+                Px<D>::Store(to, r.left + i, DirectColorToValue(dt, DirectValueToColor(st, Px<S>::Load(from, r.left + dx + i))));
+        }
+    }
+}
+
+using KernelFn = void (*)(const RasterJob&, const RECT&);
+template <std::size_t... I>
+constexpr std::array<KernelFn, sizeof...(I)> MakeConvertCopyTable(std::index_sequence<I...>) {
+    constexpr std::size_t N = base::kPixelFormatCount;
+    return {&RunConvertCopy<static_cast<PixelFormat>(I / N), static_cast<PixelFormat>(I % N)>...};
+}
+constexpr auto kConvertCopy =
+    MakeConvertCopyTable(std::make_index_sequence<std::size_t(base::kPixelFormatCount * base::kPixelFormatCount)>{});
+
+bool DirectToOtherDirect(const RasterJob& j) {
+    const PixelFormat s = j.src->bitmap->Format(), d = j.dst->Format();
+    return s != d && !base::IsIndexed(s) && !base::IsIndexed(d);
+}
+
 bool SubByteSamePhase(const RasterJob& j, const RECT& r) {
     return j.src->bitmap->Format() == j.dst->Format() && Phase(*j.dst, r.left) == Phase(*j.dst, r.left + j.src->dx);
 }
@@ -164,7 +196,7 @@ struct FastPath {
     void (*run)(const RasterJob&, const RECT&);
 };
 
-constexpr std::array<FastPath, 7> kFastPaths{{
+constexpr std::array<FastPath, 8> kFastPaths{{
     {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && WholeBytes(j) && SourceUnconverted(j); }, &RunCopy},
     {[](const RasterJob& j, const RECT&) {
          return WholeBytes(j) && (j.rop == kBlack || j.rop == kWhite || (j.rop == kPatCopy && j.pattern->Solid()));
@@ -184,6 +216,10 @@ constexpr std::array<FastPath, 7> kFastPaths{{
      },
      [](const RasterJob& j, const RECT& r) {
          RunPackedBytes(j, r, [](std::uint8_t, std::uint8_t s, std::uint8_t) { return s; });
+     }},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && j.src && DirectToOtherDirect(j); },
+     [](const RasterJob& j, const RECT& r) {
+         kConvertCopy[std::size_t(j.src->bitmap->Format()) * base::kPixelFormatCount + std::size_t(j.dst->Format())](j, r);
      }},
     {[](const RasterJob& j, const RECT&) { return j.rop == kPatCopy && !WholeBytes(j); },
      [](const RasterJob& j, const RECT& r) {
