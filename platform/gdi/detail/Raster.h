@@ -3,9 +3,11 @@
 // source and destination on one plain rectangle of the destination bitmap. Kernels never clip and
 // never fail; callers (Blit.cpp) clip and hand over rectangles that lie inside both bitmaps.
 //
-// Two tiers: a table of fast paths, searched first (same-format copy, solid fills, pattern copy,
-// the dissolve 0xAC), and the generic path for every pair of formats: fetch rows as destination
-// pixel values, combine bitwise, store.
+// Two tiers: a table of fast paths, searched first (same-format copy, solid fills, pattern copy
+// and the dissolve 0xAC, byte-wide also for 1- and 4-bit rows; converting copies between
+// direct-colour formats), and the generic path for every pair of formats: fetch rows as
+// destination pixel values, combine bitwise, store. Every fast path gives exactly what the
+// generic path gives.
 #include <cstdint>
 #include <vector>
 
