@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/detail/PixelAccess.h"
+#include "platform/gdi/detail/Raster.h"
 #include "tests/gdi/raster_support.h"
 
 namespace gdi {
@@ -180,6 +181,38 @@ TEST(RasterRop, SubBytePartialRowsKeepTheirNeighbours) {
                     }
                 SelectObject(dst.dc(), old);
                 DeleteObject(brush);
+            }
+        }
+    }
+}
+
+// The fast paths must agree with the generic path bit for bit, wherever they apply.
+TEST(RasterRop, FastPathsAgreeWithTheGenericPath) {
+    std::mt19937 rng(77);
+    const std::uint8_t codes[] = {0xCC, 0xF0, 0x00, 0xFF, 0xAC};
+    for (PixelFormat df : testing::AllFormats()) {
+        for (PixelFormat sf : testing::AllFormats()) {
+            for (std::uint8_t code : codes) {
+                SCOPED_TRACE(::testing::Message() << FormatName(sf) << " -> " << FormatName(df) << " code " << int(code));
+                const int W = 19, H = 4;
+                auto src = Bitmap::Create(W + 5, H + 2, sf);
+                auto a = Bitmap::Create(W, H, df);
+                FillRandom(*src, rng);
+                FillRandom(*a, rng);
+                auto b = a->Clone();
+                detail::Pattern pattern;
+                pattern.width = 1 + int(rng() % 8);
+                pattern.height = 1 + int(rng() % 8);
+                pattern.originX = int(rng() % 9) - 4;
+                pattern.originY = int(rng() % 9) - 4;
+                pattern.values.resize(std::size_t(pattern.width * pattern.height));
+                for (auto& v : pattern.values) v = std::uint32_t(rng()) & Mask(df);
+                const detail::ValueConverter convert(*src, *a, W * H);
+                const detail::BlitSource source{src.get(), int(rng() % 5), int(rng() % 3), &convert};
+                const RECT r{int(rng() % 6), int(rng() % 2), W - int(rng() % 6), H};
+                detail::RunRaster({a.get(), code, &source, &pattern}, r);
+                detail::RunRasterGeneric({b.get(), code, &source, &pattern}, r);
+                ASSERT_TRUE(std::equal(a->Bits(), a->Bits() + a->SizeBytes(), b->Bits()));
             }
         }
     }
