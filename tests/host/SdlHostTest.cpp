@@ -35,12 +35,22 @@ constexpr int kWidth = 640, kHeight = 480;
 // suppressions can name the few allocations they keep until exit.
 [[maybe_unused]] const bool kXLibrariesPinned = [] {
     for (const char* name : {"libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXfixes.so.3", "libXss.so.1",
-                             "libxkbcommon.so.0", "libGL.so.1", "libGLX.so.0", "libEGL.so.1",
-                             // Mesa's software driver, which Xvfb's GL uses
-                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+                             "libxkbcommon.so.0"})
         dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     return true;
 }();
+
+// Mesa's GL (a JIT and worker threads, its driver loaded and unloaded at will) now and then
+// crashes LeakSanitizer's scan at exit. Under the sanitizers the tests draw through SDL's
+// software renderer, and keep GL out of the process; the plain build tests the default path.
+void KeepGlAwayFromSanitizers(SdlOptions& options) {
+#if defined(__SANITIZE_ADDRESS__)
+    options.renderDriver = "software";
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#else
+    (void)options;
+#endif
+}
 
 // A surface of any layout painted with colours every layout holds exactly.
 class PaintedSurface {
@@ -108,6 +118,7 @@ protected:
         SdlOptions options;
         options.format = GetParam().forced;
         options.vsync = false;  // Xvfb has no refresh to wait for
+        KeepGlAwayFromSanitizers(options);
         host_ = std::make_unique<SdlHost>(options);
     }
     void TearDown() override {
