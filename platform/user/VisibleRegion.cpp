@@ -68,9 +68,12 @@ gdi::Region Shape(const Window* w) {
     return shape;
 }
 
+// Children show only inside their parent's client area: beyond it (over the parent's frame, say)
+// they cover nothing.
 static gdi::Region SubtractChildren(gdi::Region r, const Window* w) {
+    const RECT client = ScreenClient(w);
     for (const Window* c : w->children)
-        if (Covers(c)) r = r.Subtract(Shape(c));
+        if (Covers(c)) r = r.Subtract(Shape(c).Intersect(client));
     return r;
 }
 
@@ -85,12 +88,14 @@ static gdi::Region Base(const Window* w, bool allSiblings, bool forceOwnSiblings
     if (parentClip && w->parent) {
         // The parent's clipping stands in for the window's own sibling clipping.
         r = r.Intersect(ScreenClient(w->parent));
+        if (w->parent->region) r = r.Intersect(Shape(w->parent));
         c = w->parent;
         first = false;
     }
     while (c->parent) {
         const Window* p = c->parent;
         r = r.Intersect(ScreenClient(p));
+        if (p->region) r = r.Intersect(Shape(p));  // a window region clips the descendants too
         const bool clip = allSiblings || IsRoot(p) || (c->style & WS_CLIPSIBLINGS) || (first && forceOwnSiblings);
         if (clip) {
             for (const Window* s : p->children) {
