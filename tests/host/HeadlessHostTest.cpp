@@ -134,6 +134,24 @@ TEST(HeadlessPresent, KeepsEveryFrameOnlyWhenAsked) {
     EXPECT_EQ(s.host.Frames()[1], s.host.LastFrame());
 }
 
+TEST(HeadlessPresent, WithoutPixelRecordingOnlyCounts) {
+    SmallScreen s;
+    s.Fill(RGB(9, 9, 9));
+    s.Present({0, 0, 4, 3});
+    s.host.SetRecordPixels(false);
+    s.host.SetKeepFrames(true);
+    s.Fill(RGB(200, 0, 0));
+    s.Present({0, 0, 4, 3});
+    EXPECT_EQ(s.host.PresentCount(), 2);
+    EXPECT_EQ(s.host.PresentedRects().size(), 2u);
+    EXPECT_EQ(s.host.LastFrame().Pixel(1, 1), RGB(9, 9, 9));
+    EXPECT_TRUE(s.host.Frames().empty());
+    s.host.SetRecordPixels(true);
+    s.Present({1, 1, 2, 2});
+    EXPECT_EQ(s.host.LastFrame().Pixel(1, 1), RGB(200, 0, 0));
+    EXPECT_EQ(s.host.LastFrame().Pixel(0, 0), RGB(9, 9, 9));
+}
+
 TEST(HeadlessPresent, AChangedColourTableRecoloursTheWholeDisplay) {
     HeadlessHost h(ScreenSpec{4, 3, PixelFormat::Indexed8, 1, 8});
     std::vector<base::RGBQUAD> table(256);

@@ -59,6 +59,9 @@ public:
     // is megabytes). Switching it on starts an empty list.
     void SetKeepFrames(bool keep);
     const std::vector<RgbImage>& Frames() const { return frames_; }
+    // Off, presents are only counted and their rectangles kept: the display stops changing, so a
+    // benchmark measures the desktop, not this record. On by default.
+    void SetRecordPixels(bool record) { recordPixels_ = record; }
     // Forgets the count, the rectangles and the kept frames; the display keeps its pixels.
     void ClearPresents();
 
@@ -79,6 +82,7 @@ private:
     std::vector<base::RECT> presentedRects_;
     RgbImage display_;
     ShownColors shownColors_;
+    bool recordPixels_ = true;
     bool keepFrames_ = false;
     std::vector<RgbImage> frames_;
 

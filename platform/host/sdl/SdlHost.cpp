@@ -102,6 +102,9 @@ SdlHost::SdlHost(const SdlOptions& options) {
                                  SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) DisplayError();
 
+    // Keys come as keys; no text input or input method is wanted.
+    SDL_StopTextInput();
+
     // Black until the desktop presents.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
