@@ -99,11 +99,26 @@ void TControl::UpdateBoundsRect(const base::RECT& r) {
 base::RECT TControl::ClientRect() const { return {0, 0, width_, height_}; }
 
 void TControl::SetClientWidth(int v) {
+    if (ComponentState().Contains(TComponentStateFlag::csLoading)) {
+        pendingClientWidth_ = v;
+        return;
+    }
     SetWidth(width_ - ClientWidth() + v);
 }
 
 void TControl::SetClientHeight(int v) {
+    if (ComponentState().Contains(TComponentStateFlag::csLoading)) {
+        pendingClientHeight_ = v;
+        return;
+    }
     SetHeight(height_ - ClientHeight() + v);
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    if (pendingClientWidth_ >= 0) SetClientWidth(pendingClientWidth_);
+    if (pendingClientHeight_ >= 0) SetClientHeight(pendingClientHeight_);
+    pendingClientWidth_ = pendingClientHeight_ = -1;
 }
 
 base::POINT TControl::ClientOrigin() const {

@@ -137,6 +137,7 @@ public:
     virtual void SetParent(TWinControl* parent);
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
+    void Loaded() override;
     void SetParentComponent(TComponent* parent) override;
 
     // Visible here and in every parent.
@@ -196,6 +197,9 @@ private:
     TCursor cursor_ = crDefault;
     int helpContext_ = 0;
     std::string text_;
+    // A client size read from a description waits for the frame styles read after it.
+    int pendingClientWidth_ = -1;
+    int pendingClientHeight_ = -1;
 };
 
 // Component-library messages (CM_*), sent between controls; they never reach the window manager.
