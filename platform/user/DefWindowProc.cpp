@@ -273,7 +273,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCPAINT:
             if (HasFrame(w)) {
-                HDC dc = RealGetWindowDC(w);
+                // wParam 0 or 1: the whole frame; otherwise a region (screen coordinates) to redraw.
+                HRGN area = wParam > 1 ? reinterpret_cast<HRGN>(wParam) : nullptr;
+                HDC dc = area ? RealGetDCEx(w, area, DCX_WINDOW | DCX_INTERSECTRGN) : RealGetWindowDC(w);
                 DrawFrame(dc, w);
                 RealReleaseDC(w, dc);
             }

@@ -288,6 +288,19 @@ TEST(Painting, FrameIsDrawnFromTheStylesAndOnlyChangesAfterFrameChanged) {
     EXPECT_EQ(st.Screen(13, 13), kBlue);
     EXPECT_EQ(Count(p, WM_NCPAINT), 1);
 
+    // A region in wParam redraws only that part of the frame.
+    HDC screen = GetDC(nullptr);
+    gdi::PatBlt(screen, 10, 10, 30, 30, gdi::BLACKNESS);
+    ReleaseDC(nullptr, screen);
+    HRGN part = gdi::CreateRectRgn(10, 10, 20, 20);
+    SendMessage(w, WM_NCPAINT, reinterpret_cast<WPARAM>(part), 0);
+    gdi::DeleteObject(part);
+    EXPECT_EQ(st.Screen(10, 10), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+    EXPECT_EQ(st.Screen(11, 11), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));
+    EXPECT_EQ(st.Screen(39, 39), RGB(0, 0, 0)) << "outside the region";
+    SendMessage(w, WM_NCPAINT, 1, 0);
+    EXPECT_EQ(st.Screen(39, 39), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+
     SetWindowLong(w, GWL_EXSTYLE, 0);
     GetClientRect(w, &c);
     EXPECT_EQ(c, (RECT{0, 0, 24, 24})) << "the frame waits for SWP_FRAMECHANGED";
