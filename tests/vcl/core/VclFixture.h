@@ -47,15 +47,14 @@ public:
         return n;
     }
 
-    // Runs the loop, timers included, until the simulated clock has moved on by ms.
-    void RunFor(double ms) {
-        const std::int64_t end = clock.Peek() + std::int64_t(ms * 1e6);
-        while (clock.Peek() < end) {
+    // Moves the simulated clock on by ms in 1 ms steps, dispatching everything due at each.
+    void RunFor(int ms) {
+        for (int i = 0; i < ms; ++i) {
+            clock.AdvanceMs(1);
             Pump();
-            if (!host.WaitForInput(end)) break;
         }
-        Pump();
     }
+    double NowMs() const { return double(clock.Peek()) / 1e6; }
 
     base::COLORREF Screen(int x, int y) {
         const gdi::Bitmap& s = desktop.Screen();
@@ -69,6 +68,8 @@ public:
         user::HWND box = user::FindWindow("#32770", nullptr);
         if (!box) return;
         ShownBox b{user::GetWindowText(box), ""};
+        for (user::HWND child : user::EnumChildWindows(box))
+            if (user::GetClassName(child) == "Static") b.text = user::GetWindowText(child);
         boxes.push_back(b);
         host.InjectKey(host::vk::Return);
     }

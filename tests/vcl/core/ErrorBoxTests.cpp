@@ -1,0 +1,86 @@
+// The standard error box: its caption from the executable's name, its text's full stop, and the
+// exceptions that show it (EAbort does not).
+#include <gtest/gtest.h>
+
+#include "platform/kernel/Paths.h"
+#include "tests/vcl/core/VclFixture.h"
+
+namespace vcl::test {
+namespace {
+
+TEST(ErrorBox, CaptionIsTheFileNameCutAtItsFirstDot) {
+    struct Case {
+        const char* exe;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/slideshow", "slideshow"},
+        {"/opt/show/SlideShow.exe", "Slideshow"},
+        {"/opt/show/SLIDE.SHOW.EXE", "Slide"},
+        {"/a.b/Project1.exe", "Project1"},
+        {"/opt/x/.hidden", ""},
+        {"relative/ÄBC.x", "\xC3\x84" "bc"},  // the first character as it is: here its first byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(TApplication::ErrorBoxCaption(c.exe), c.caption) << c.exe;
+}
+
+TEST(ErrorBox, FullStopWhenTheLastCharacterSortsAfterTheDot) {
+    struct Case {
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"File not found", "File not found."},
+        {"JPEG error #42", "JPEG error #42."},   // '2' sorts after '.'
+        {"Ends with a dot.", "Ends with a dot."},
+        {"Ends with a dash-", "Ends with a dash-"},  // '-' sorts before '.'
+        {"Question?", "Question?."},
+        {"Unknown picture file extension (.jpg])", "Unknown picture file extension (.jpg])"},  // ')' before '.'
+        {"Cannot open \"x\"", "Cannot open \"x\""},                                          // '"' before '.'
+        {"Line ends with a space ", "Line ends with a space "},
+        {"Slash/", "Slash/."},
+        {"", ""},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9."},  // a byte above 127 sorts after '.'
+    };
+    for (const Case& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.text) << c.message;
+}
+
+TEST_F(VclTest, HandleExceptionShowsTheBoxOncePerError) {
+    kernel::ModuleFileNameScope exe("/srv/Viewer.bin");
+    try {
+        throw base::Exception("Invalid filename");
+    } catch (...) {
+        app.HandleException(nullptr);
+    }
+    try {
+        throw std::runtime_error("plain runtime error");
+    } catch (...) {
+        app.HandleException(nullptr);
+    }
+    try {
+        throw base::EAbort();
+    } catch (...) {
+        app.HandleException(nullptr);
+    }
+    ASSERT_EQ(stage.boxes.size(), 2u);
+    EXPECT_EQ(stage.boxes[0].caption, "Viewer");
+    EXPECT_EQ(stage.boxes[0].text, "Invalid filename.");
+    EXPECT_EQ(stage.boxes[1].text, "plain runtime error.");
+    EXPECT_EQ(app.ErrorBoxCount(), 2);
+    EXPECT_EQ(user::FindWindow("#32770", nullptr), nullptr);
+}
+
+TEST_F(VclTest, OnExceptionReplacesTheBox) {
+    std::string seen;
+    app.OnException = TExceptionEvent([&](TObject*, const std::exception& e) { seen = e.what(); });
+    try {
+        throw base::Exception("routed");
+    } catch (...) {
+        app.HandleException(nullptr);
+    }
+    EXPECT_EQ(seen, "routed");
+    EXPECT_TRUE(stage.boxes.empty());
+}
+
+}  // namespace
+}  // namespace vcl::test
