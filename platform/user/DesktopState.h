@@ -142,14 +142,20 @@ ExposureSnapshot TakeSnapshot();
 void ApplyExposure(const ExposureSnapshot& before, Window* moved);
 template <class F>
 void WithExposure(bool redraw, Window* moved, F&& change) {
+    // The caches go stale also when a procedure called during the change throws.
+    struct Bump {
+        ~Bump() { Changed(); }
+    };
     if (!redraw) {
+        Bump bump;
         change();
-        Changed();
         return;
     }
     ExposureSnapshot before = TakeSnapshot();
-    change();
-    Changed();
+    {
+        Bump bump;
+        change();
+    }
     ApplyExposure(before, moved);
 }
 // Adds a screen area to a window's update region (erase set) or frame.
