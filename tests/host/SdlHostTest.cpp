@@ -252,13 +252,24 @@ TEST_P(SdlHostTest, MouseArrivesInScreenPixels) {
 }
 
 TEST_P(SdlHostTest, CursorHidesAndShows) {
+    // The server applies a cursor change when it gets to it.
+    auto blankBecomes = [&](bool want) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (server_->CursorIsBlank() == want) return true;
+            SDL_Delay(50);
+        }
+        return false;
+    };
     EXPECT_TRUE(host_->CursorVisible());
+    EXPECT_TRUE(blankBecomes(false)) << "no visible cursor at start";
     host_->SetCursorVisible(false);
     EXPECT_FALSE(host_->CursorVisible());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_TRUE(blankBecomes(true)) << "the X server still draws a cursor";
     host_->SetCursorVisible(true);
     EXPECT_TRUE(host_->CursorVisible());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_TRUE(blankBecomes(false)) << "the cursor did not come back";
 }
 
 TEST_P(SdlHostTest, QuitAndWindowCloseEachGiveOneQuit) {

@@ -1,5 +1,7 @@
 #include "tests/host/XServer.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -112,6 +114,22 @@ RgbImage XServer::Screenshot() const {
     for (std::size_t i = 0; i < image.pixels.size(); ++i, pos += 3)
         image.pixels[i] = (std::uint32_t(data[pos]) << 16) | (std::uint32_t(data[pos + 1]) << 8) | data[pos + 2];
     return image;
+}
+
+bool XServer::CursorIsBlank() const {
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot connect to " + display_);
+    XFixesCursorImage* image = XFixesGetCursorImage(d);
+    bool blank = true;
+    if (image) {
+        // Pixels are ARGB in unsigned longs.
+        for (int i = 0; i < int(image->width) * int(image->height); ++i)
+            if ((image->pixels[i] >> 24) & 0xFF) blank = false;
+        XFree(image);
+    }
+    XCloseDisplay(d);
+    if (!image) throw std::runtime_error("no cursor image from " + display_);
+    return blank;
 }
 
 }  // namespace host::test

@@ -27,6 +27,8 @@ public:
     int Run(const std::string& command) const;
     // The whole screen as the server holds it. Throws std::runtime_error on a failed capture.
     RgbImage Screenshot() const;
+    // Whether the pointer's current cursor image has no visible pixel (what a hidden cursor is).
+    bool CursorIsBlank() const;
 
 private:
     pid_t pid_ = -1;
