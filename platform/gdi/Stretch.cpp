@@ -3,6 +3,7 @@
 // dropped ones ANDed/ORed in; HALFTONE: box-filtered colours), then combined with the
 // destination by the ordinary raster kernels.
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "platform/gdi/detail/DeviceAccess.h"
@@ -133,22 +134,39 @@ std::unique_ptr<Bitmap> BoxFilter(const Bitmap& src, const Mapping& m, const REC
     }
     const int span = lastCol - firstCol + 1;
     const detail::LoadRowFn load = detail::LoadRowFor(src.Format());
-    std::vector<std::uint32_t> raw(std::size_t(src.Width()));
-    std::vector<std::int64_t> sums(std::size_t(span) * 3);
-    std::vector<std::uint32_t> outRow(std::size_t(area.width()));
     const auto clampX = [&](std::int64_t k) { return int(std::clamp<std::int64_t>(m.srcLeft + k, 0, src.Width() - 1)); };
     const auto clampY = [&](std::int64_t k) { return int(std::clamp<std::int64_t>(m.srcTop + k, 0, src.Height() - 1)); };
+    // Source rows as 0x00RRGGBB over the covered columns, each converted once: neighbouring
+    // destination rows share source rows, and rows are visited in order.
+    const auto rgbFormat = Bitmap::Create(0, 0, PixelFormat::Bgrx32);
+    const detail::ValueConverter toRgb(src, *rgbFormat, std::int64_t(span) * src.Height());
+    std::vector<std::uint32_t> raw(std::size_t(src.Width())), converted(std::size_t(src.Width()));
+    std::map<int, std::vector<std::uint32_t>> rgbRows;
+    const auto rgbRow = [&](int sy) -> const std::vector<std::uint32_t>& {
+        auto it = rgbRows.find(sy);
+        if (it != rgbRows.end()) return it->second;
+        load(src.Row(sy), 0, src.Width(), raw.data());
+        toRgb.Convert(raw.data(), converted.data(), src.Width());
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(span));
+        for (int k = 0; k < span; ++k) row[std::size_t(k)] = converted[std::size_t(clampX(firstCol + k))];
+        return rgbRows.emplace(sy, std::move(row)).first->second;
+    };
+    std::vector<std::int64_t> sums(std::size_t(span) * 3);
+    std::vector<std::uint32_t> outRow(std::size_t(area.width()));
     for (int y = 0; y < area.height(); ++y) {
         const Cover rows = CoverOf(m.Row(area.top + y), sh, dh);
+        // Rows are visited in order (or in reverse when mirrored): forget those left behind.
+        const int lo = clampY(rows.first), hi = clampY(rows.first + std::int64_t(rows.weights.size()) - 1);
+        std::erase_if(rgbRows, [&](const auto& entry) { return entry.first < std::min(lo, hi) || entry.first > std::max(lo, hi); });
         std::fill(sums.begin(), sums.end(), 0);
         for (std::size_t r = 0; r < rows.weights.size(); ++r) {
-            load(src.Row(clampY(rows.first + int(r))), 0, src.Width(), raw.data());
+            const std::vector<std::uint32_t>& rgb = rgbRow(clampY(rows.first + int(r)));
             const std::int64_t wy = rows.weights[r];
             for (int k = 0; k < span; ++k) {
-                const COLORREF c = detail::ValueToColor(src, raw[std::size_t(clampX(firstCol + k))]);
-                sums[std::size_t(k) * 3 + 0] += wy * base::GetRValue(c);
-                sums[std::size_t(k) * 3 + 1] += wy * base::GetGValue(c);
-                sums[std::size_t(k) * 3 + 2] += wy * base::GetBValue(c);
+                const std::uint32_t v = rgb[std::size_t(k)];
+                sums[std::size_t(k) * 3 + 0] += wy * ((v >> 16) & 0xFF);
+                sums[std::size_t(k) * 3 + 1] += wy * ((v >> 8) & 0xFF);
+                sums[std::size_t(k) * 3 + 2] += wy * (v & 0xFF);
             }
         }
         const std::int64_t total = sw * sh;
