@@ -91,6 +91,7 @@ public:
 namespace detail {
 
 DesktopState& State();
+WindowClass* FindClass(const char* name);  // null when unknown or missing
 // The live window behind a handle, or null (0, stale or foreign handles).
 Window* Lookup(HWND hwnd);
 // Like Lookup, but 0 stands for the desktop window.
