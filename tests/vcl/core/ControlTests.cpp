@@ -1,0 +1,276 @@
+// Controls on a live desktop: alignment, painting (also into a DC handed in by a WM_PAINT),
+// window classes, cursors, keys, borders.
+#include <gtest/gtest.h>
+
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/vcl/core/VclFixture.h"
+
+namespace vcl::test {
+namespace {
+
+// A graphic control that fills its whole area with one colour.
+class TSwatchControl : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+    TColor fill = clRed;
+    int paints = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        Canvas()->Brush().SetColor(fill);
+        Canvas()->FillRect({0, 0, Width(), Height()});
+    }
+};
+
+TClass TSwatchControl::StaticClass() {
+    static const TClassInfo info = ClassInfoBuilder<TSwatchControl, TGraphicControl>("TSwatchControl").Build();
+    return &info;
+}
+
+class ControlTest : public VclTest {
+protected:
+    TForm* MakeForm(int w, int h, TColor color = clBlack) {
+        app.CreateForm(TForm::StaticClass(), form);
+        form->SetBorderStyle(TFormBorderStyle::bsNone);
+        form->SetColor(color);
+        form->SetBounds(0, 0, w, h);
+        return form;
+    }
+    TForm* form = nullptr;
+};
+
+TEST_F(ControlTest, AlignClientFollowsTheParentsSize) {
+    MakeForm(100, 80);
+    auto* top = new TSwatchControl(form);
+    top->SetHeight(10);
+    top->SetAlign(TAlign::alTop);
+    auto* left = new TSwatchControl(form);
+    left->SetWidth(15);
+    left->SetAlign(TAlign::alLeft);
+    auto* client = new TImage(form);
+    client->SetAlign(TAlign::alClient);
+    top->SetParent(form);
+    left->SetParent(form);
+    client->SetParent(form);
+    EXPECT_EQ(top->BoundsRect(), (base::RECT{0, 0, 100, 10}));
+    EXPECT_EQ(left->BoundsRect(), (base::RECT{0, 10, 15, 80}));
+    EXPECT_EQ(client->BoundsRect(), (base::RECT{15, 10, 100, 80}));
+
+    form->SetBounds(0, 0, 140, 120);
+    EXPECT_EQ(client->BoundsRect(), (base::RECT{15, 10, 140, 120}));
+    form->SetWidth(160);  // one side alone
+    EXPECT_EQ(client->BoundsRect(), (base::RECT{15, 10, 160, 120}));
+
+    // Suspended: nothing moves until the last EnableAlign.
+    form->DisableAlign();
+    form->DisableAlign();
+    form->SetBounds(0, 0, 60, 50);
+    EXPECT_EQ(client->Width(), 145);
+    form->EnableAlign();
+    EXPECT_EQ(client->Width(), 145);
+    EXPECT_TRUE(form->ControlState().Contains(TControlStateFlag::csAlignmentNeeded));
+    form->EnableAlign();
+    EXPECT_EQ(client->BoundsRect(), (base::RECT{15, 10, 60, 50}));
+    EXPECT_FALSE(form->ControlState().Contains(TControlStateFlag::csAlignmentNeeded));
+
+    // A hidden control gives its place up.
+    top->Hide();
+    EXPECT_EQ(left->BoundsRect(), (base::RECT{0, 0, 15, 50}));
+}
+
+TEST_F(ControlTest, WindowClassIsTheComponentClassAndTheWindowKnowsItsControl) {
+    MakeForm(50, 40);
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetWordWrap(false);
+    user::HWND h = memo->Handle();
+    EXPECT_EQ(user::GetClassName(h), "TMemo");
+    EXPECT_EQ(user::GetClassName(form->Handle()), "TForm");
+    EXPECT_EQ(user::GetParent(h), form->Handle());
+    EXPECT_EQ(TWinControl::FindControl(h), memo);
+    EXPECT_NE(user::GetWindowLong(h, user::GWL_STYLE) & ES_AUTOHSCROLL, 0);
+    EXPECT_NE(user::GetWindowLong(h, user::GWL_EXSTYLE) & user::WS_EX_CLIENTEDGE, 0);
+    EXPECT_NE(user::GetWindowLong(form->Handle(), user::GWL_STYLE) & user::WS_CLIPCHILDREN, 0);
+    // The form is hidden until shown; the memo's own flag says visible.
+    EXPECT_FALSE(user::IsWindowVisible(h));
+    form->Show();
+    EXPECT_TRUE(user::IsWindowVisible(h));
+    memo->Hide();
+    EXPECT_FALSE(user::IsWindowVisible(h));
+    delete memo;
+    EXPECT_FALSE(user::IsWindow(h));
+    EXPECT_EQ(form->ControlCount(), 0);
+}
+
+TEST_F(ControlTest, ChildOrderIsTheZOrder) {
+    MakeForm(60, 40);
+    auto* a = new TListBox(form);
+    auto* b = new TListBox(form);
+    a->SetParent(form);
+    b->SetParent(form);
+    form->HandleNeeded();
+    // The last in the list is on top, which is the first child window.
+    EXPECT_EQ(user::GetWindow(form->Handle(), user::GW_CHILD), b->Handle());
+    form->SetChildOrder(b, 0);
+    EXPECT_EQ(form->Controls(0), b);
+    EXPECT_EQ(user::GetWindow(form->Handle(), user::GW_CHILD), a->Handle());
+}
+
+// The capture path: a WM_PAINT whose wParam is a memory DC paints the control and its graphic
+// children there, each at its place, and touches nothing on screen.
+TEST_F(ControlTest, PaintWithADcPaintsGraphicChildrenIntoIt) {
+    MakeForm(40, 30, clBlue);
+    auto* red = new TSwatchControl(form);
+    red->SetBounds(5, 4, 10, 6);
+    red->SetParent(form);
+    auto* green = new TSwatchControl(form);
+    green->fill = clLime;
+    green->SetBounds(12, 8, 10, 10);  // over red where they meet
+    green->SetParent(form);
+    auto* hidden = new TSwatchControl(form);
+    hidden->SetBounds(0, 0, 40, 30);
+    hidden->SetVisible(false);
+    hidden->SetParent(form);
+
+    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
+    gdi::HBITMAP bmp = gdi::CreateDIBitmap(40, 30, gdi::PixelFormat::Bgrx32);
+    gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
+    auto memParam = reinterpret_cast<std::uintptr_t>(mem);
+    user::SendMessage(form->Handle(), user::WM_ERASEBKGND, memParam, 0);
+    user::SendMessage(form->Handle(), user::WM_PAINT, memParam, 0);
+    struct Probe {
+        int x, y;
+        base::COLORREF color;
+    };
+    const Probe probes[] = {{0, 0, base::RGB(0, 0, 255)},  {5, 4, base::RGB(255, 0, 0)},  {11, 9, base::RGB(255, 0, 0)},
+                            {12, 8, base::RGB(0, 255, 0)}, {14, 9, base::RGB(0, 255, 0)}, {21, 17, base::RGB(0, 255, 0)},
+                            {22, 18, base::RGB(0, 0, 255)}, {39, 29, base::RGB(0, 0, 255)}};
+    for (const Probe& p : probes) EXPECT_EQ(gdi::GetPixel(mem, p.x, p.y), p.color) << p.x << "," << p.y;
+    EXPECT_EQ(hidden->paints, 0);
+    EXPECT_EQ(red->paints, 1);
+    // The DC's state is as it was.
+    base::POINT org{};
+    gdi::GetWindowOrgEx(mem, &org);
+    EXPECT_EQ(org, (base::POINT{0, 0}));
+    gdi::SelectObject(mem, old);
+    gdi::DeleteObject(bmp);
+    gdi::DeleteDC(mem);
+    // Nothing reached the screen: the form was never shown.
+    EXPECT_NE(stage.Screen(6, 5), base::RGB(255, 0, 0));
+}
+
+TEST_F(ControlTest, ShownFormPaintsItsChildrenOnScreen) {
+    MakeForm(40, 30, clBlue);
+    auto* red = new TSwatchControl(form);
+    red->SetBounds(5, 4, 10, 6);
+    red->SetParent(form);
+    form->Show();
+    stage.Pump();
+    EXPECT_EQ(stage.Screen(0, 0), base::RGB(0, 0, 255));
+    EXPECT_EQ(stage.Screen(5, 4), base::RGB(255, 0, 0));
+    red->fill = clYellow;
+    red->Invalidate();
+    stage.Pump();
+    EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 255, 0));
+    EXPECT_EQ(stage.Screen(15, 10), base::RGB(0, 0, 255));
+}
+
+TEST_F(ControlTest, DoubleBufferedPaintsTheSame) {
+    MakeForm(40, 30, clBlue);
+    form->DoubleBuffered = true;
+    auto* red = new TSwatchControl(form);
+    red->SetBounds(5, 4, 10, 6);
+    red->SetParent(form);
+    form->Show();
+    stage.Pump();
+    EXPECT_EQ(stage.Screen(0, 0), base::RGB(0, 0, 255));
+    EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 0, 0));
+}
+
+TEST_F(ControlTest, CursorNoneHidesThePointerOverTheControlOnly) {
+    MakeForm(100, 80);
+    auto* image = new TImage(form);
+    image->SetBounds(0, 0, 50, 80);
+    image->SetParent(form);
+    image->SetCursor(crNone);
+    form->Show();
+    stage.Pump();
+    stage.host.Inject(host::MouseEvent(host::InputEvent::Kind::MouseMove, 10, 10));
+    stage.Pump();
+    EXPECT_FALSE(stage.host.CursorVisible());
+    stage.host.Inject(host::MouseEvent(host::InputEvent::Kind::MouseMove, 70, 10));
+    stage.Pump();
+    EXPECT_TRUE(stage.host.CursorVisible());
+    // A change while the pointer rests over the control takes effect at once.
+    image->SetBounds(0, 0, 100, 80);
+    image->SetCursor(crDefault);
+    image->SetCursor(crNone);
+    stage.Pump();
+    EXPECT_FALSE(stage.host.CursorVisible());
+}
+
+TEST_F(ControlTest, KeyPreviewLetsTheFormSeeKeysFirst) {
+    MakeForm(60, 40);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    std::vector<std::string> order;
+    form->OnKeyDown = TKeyEvent([&](TObject*, std::uint16_t& key, TShiftState s) {
+        order.push_back("form " + std::to_string(key) + (s.Contains(TShiftStateFlag::ssShift) ? " shift" : ""));
+        if (key == 'X') key = 0;  // eaten
+    });
+    edit->OnKeyDown = TKeyEvent([&](TObject*, std::uint16_t& key, TShiftState) { order.push_back("edit " + std::to_string(key)); });
+    form->Show();
+    edit->SetFocus();
+    stage.host.InjectKey('A');
+    stage.Pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"edit 65"}));
+    form->SetKeyPreview(true);
+    order.clear();
+    stage.host.InjectKey('A', host::Modifiers{true, false, false});
+    stage.Pump();
+    stage.host.InjectKey('X');
+    stage.Pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"form 65 shift", "edit 65", "form 88"}));
+}
+
+TEST_F(ControlTest, BorderWidthAndBevelsShrinkTheClientArea) {
+    MakeForm(100, 80);
+    auto* box = new TListBox(form);
+    box->SetParent(form);
+    box->SetBorderStyle(TBorderStyle::bsNone);
+    box->SetBounds(0, 0, 60, 40);
+    form->HandleNeeded();
+    const int vscroll = user::GetSystemMetrics(user::SM_CXVSCROLL);
+    EXPECT_EQ(box->ClientRect(), (base::RECT{0, 0, 60 - vscroll, 40}));
+    box->SetBorderWidth(3);
+    EXPECT_EQ(box->ClientRect(), (base::RECT{0, 0, 54 - vscroll, 34}));
+    box->SetBevelKind(TBevelKind::bkFlat);
+    box->SetBevelInner(TBevelCut::bvRaised);
+    box->SetBevelOuter(TBevelCut::bvLowered);
+    box->SetBevelWidth(2);
+    box->SetBevelEdges(TBevelEdges{TBevelEdge::beLeft, TBevelEdge::beTop});
+    EXPECT_EQ(box->ClientRect(), (base::RECT{0, 0, 50 - vscroll, 30}));
+}
+
+TEST_F(ControlTest, BorderBandIsFilledWithTheBrush) {
+    MakeForm(100, 80, clBlack);
+    auto* box = new TListBox(form);
+    box->SetParent(form);
+    box->SetBorderStyle(TBorderStyle::bsNone);
+    box->SetBounds(10, 10, 60, 40);
+    box->SetColor(clRed);
+    box->SetBorderWidth(3);
+    form->Show();
+    stage.Pump();
+    EXPECT_EQ(stage.Screen(10, 10), base::RGB(255, 0, 0));  // the band
+    EXPECT_EQ(stage.Screen(12, 30), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.Screen(9, 9), base::RGB(0, 0, 0));  // the form around it
+}
+
+}  // namespace
+}  // namespace vcl::test
