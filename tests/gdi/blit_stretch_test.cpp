@@ -2,6 +2,9 @@
 // non-integer factors, HALFTONE's coverage-weighted averages, clip and origin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/gdi/Gdi.h"
 #include "tests/gdi/raster_support.h"
 
@@ -151,6 +154,52 @@ TEST(BlitStretch, HalftoneAveragesCoveredSourceArea) {
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(GetPixel(big.dc(), x, 1), GetPixel(src.dc(), x / 2, 0)) << x;
         EXPECT_EQ(GetPixel(big.dc(), x, 2), GetPixel(src.dc(), x / 2, 1)) << x;
+    }
+}
+
+// Random sizes, offsets and mirroring against a pixel-by-pixel reference: each destination
+// pixel is the coverage-weighted mean of the source cells under it (cells past the source
+// bitmap's edge count as the edge cell), rounded to nearest.
+TEST(BlitStretch, HalftoneMatchesAnAreaReference) {
+    std::mt19937 rng(99);
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        const int SW = 1 + int(rng() % 12), SH = 1 + int(rng() % 9);
+        MemDC src(SW, SH, PixelFormat::Bgrx32);
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) SetPixel(src.dc(), x, y, COLORREF(rng() & 0xFFFFFF));
+        const int dw = 1 + int(rng() % 14), dh = 1 + int(rng() % 10);
+        const int sx = int(rng() % std::uint32_t(SW)) - 1, sy = int(rng() % std::uint32_t(SH)) - 1;
+        const int sw = 1 + int(rng() % std::uint32_t(SW + 1)), sh = 1 + int(rng() % std::uint32_t(SH + 1));
+        const bool flipX = rng() % 4 == 0;
+        if (dw == sw && dh == sh) continue;  // that is a plain copy
+        MemDC dst(dw, dh, PixelFormat::Bgrx32);
+        SetStretchBltMode(dst.dc(), HALFTONE);
+        ASSERT_TRUE(StretchBlt(dst.dc(), flipX ? dw : 0, 0, flipX ? -dw : dw, dh, src.dc(), sx, sy, sw, sh, SRCCOPY));
+        std::vector<COLORREF> expected;
+        for (int j = 0; j < dh; ++j)
+            for (int i0 = 0; i0 < dw; ++i0) {
+                const int i = flipX ? dw - 1 - i0 : i0;
+                std::int64_t acc[3] = {0, 0, 0};
+                for (int l = 0; l < sh; ++l)
+                    for (int k = 0; k < sw; ++k) {
+                        // Overlap of destination [i, i+1) and source [k, k+1), in 1/dw (1/dh) units.
+                        const std::int64_t ox = std::max<std::int64_t>(0, std::min<std::int64_t>((i + 1) * sw, (k + 1) * dw) -
+                                                                              std::max<std::int64_t>(i * sw, k * dw));
+                        const std::int64_t oy = std::max<std::int64_t>(0, std::min<std::int64_t>((j + 1) * sh, (l + 1) * dh) -
+                                                                              std::max<std::int64_t>(j * sh, l * dh));
+                        if (!ox || !oy) continue;
+                        const COLORREF c = GetPixel(src.dc(), std::clamp(sx + k, 0, SW - 1), std::clamp(sy + l, 0, SH - 1));
+                        acc[0] += ox * oy * base::GetRValue(c);
+                        acc[1] += ox * oy * base::GetGValue(c);
+                        acc[2] += ox * oy * base::GetBValue(c);
+                    }
+                // The overlaps of one destination pixel add up to sw * sh (in units of 1/(dw*dh)).
+                const std::int64_t all = std::int64_t(sw) * sh;
+                expected.push_back(RGB(std::uint8_t((acc[0] + all / 2) / all), std::uint8_t((acc[1] + all / 2) / all),
+                                       std::uint8_t((acc[2] + all / 2) / all)));
+            }
+        ASSERT_TRUE(testing::SameImage("halftone_" + std::to_string(iteration), testing::ReadColors(dst.dc(), dw, dh),
+                                       expected, dw, dh));
     }
 }
 
