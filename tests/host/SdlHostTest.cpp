@@ -220,6 +220,28 @@ TEST_P(SdlPaletteTest, AChangedColourTableRecoloursTheWholeWindow) {
     EXPECT_EQ(shot.Pixel(0, 0), RGB(0, 255, 0));
 }
 
+TEST_P(SdlHostTest, AnUncoveredPartIsShownAgain) {
+    PaintedSurface surface(host_->Screen().storage);
+    surface.Fill({0, 0, kWidth, kHeight}, 2);
+    host_->Present(surface.View(), {0, 0, kWidth, kHeight});
+    ASSERT_EQ(ScreenshotShowing({150, 150}, RGB(0, 255, 0)).Pixel(150, 150), RGB(0, 255, 0));
+
+    server_->CoverAndUncover(100, 100, 200, 150);
+    // Nobody has redrawn yet: the other window's black stays where it was.
+    ASSERT_EQ(ScreenshotShowing({150, 150}, RGB(0, 0, 0)).Pixel(150, 150), RGB(0, 0, 0));
+    // The host redraws from its last frame when it next looks at its events.
+    RgbImage shot;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        while (host_->PollInput()) {
+        }
+        shot = server_->Screenshot();
+        if (shot.Pixel(150, 150) == RGB(0, 255, 0)) break;
+        SDL_Delay(50);
+    }
+    EXPECT_EQ(shot.Pixel(150, 150), RGB(0, 255, 0));
+    EXPECT_EQ(shot.Pixel(299, 249), RGB(0, 255, 0));
+}
+
 TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {
     ASSERT_EQ(server_->Run("xdotool key Escape"), 0);
     ASSERT_EQ(server_->Run("xdotool key shift+a"), 0);

@@ -116,6 +116,22 @@ RgbImage XServer::Screenshot() const {
     return image;
 }
 
+void XServer::CoverAndUncover(int left, int top, int width, int height) const {
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot connect to " + display_);
+    const int screen = DefaultScreen(d);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = BlackPixel(d, screen);
+    const Window w = XCreateWindow(d, RootWindow(d, screen), left, top, unsigned(width), unsigned(height), 0,
+                                   CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, w);
+    XSync(d, False);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 bool XServer::CursorIsBlank() const {
     ::Display* d = XOpenDisplay(display_.c_str());
     if (!d) throw std::runtime_error("cannot connect to " + display_);

@@ -27,6 +27,9 @@ public:
     int Run(const std::string& command) const;
     // The whole screen as the server holds it. Throws std::runtime_error on a failed capture.
     RgbImage Screenshot() const;
+    // Maps a black window of another client over `area` and takes it away again, which leaves
+    // that part of whatever was beneath to be redrawn by its owner.
+    void CoverAndUncover(int left, int top, int width, int height) const;
     // Whether the pointer's current cursor image has no visible pixel (what a hidden cursor is).
     bool CursorIsBlank() const;
 
