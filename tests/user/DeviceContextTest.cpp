@@ -1,4 +1,6 @@
 // Window DCs as the capture engine uses them: the import slots, update-region DCs, locking.
+#include <tuple>
+
 #include "tests/user/UserFixture.h"
 
 namespace user::test {
@@ -108,6 +110,34 @@ TEST(DeviceContext, LockedWindowDrawsNothingUntilUnlockedAndThenRepaints) {
     LockWindowUpdate(nullptr);
     st.Pump();
     EXPECT_EQ(st.Screen(5, 5), RGB(0, 255, 0));
+}
+
+std::tuple<int, int, int, int, int, int> Counts() {
+    const gdi::ObjectCounts c = gdi::LiveObjects();
+    return {c.dcs, c.bitmaps, c.brushes, c.regions, c.palettes, c.fonts};
+}
+
+TEST(DeviceContext, WindowManagerLeavesNoGdiObjectsBehind) {
+    Stage st;
+    Painter p{RGB(0, 0, 255)}, q{RGB(0, 255, 0)};
+    HWND form = st.Make(p, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, {0, 0, 80, 60});
+    st.Pump();
+    const auto before = Counts();
+    HWND child = st.Make(q, WS_CHILD | WS_VISIBLE | WS_BORDER, {5, 5, 30, 30}, form);
+    SetWindowRgn(child, gdi::CreateRectRgn(0, 0, 20, 20), true);
+    st.Pump();
+    {
+        Canvas c(80, 60);
+        SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()), PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    }
+    st.host.SetIdleHook([&] { st.host.InjectKey(host::vk::Escape); });
+    MessageBox(form, "text", "caption", MB_ICONERROR);
+    st.host.SetIdleHook(nullptr);
+    CreateCaret(child, nullptr, 1, 5);
+    ShowCaret(child);
+    DestroyWindow(child);
+    st.Pump();
+    EXPECT_EQ(Counts(), before) << "DCs, bitmaps, brushes, regions, palettes, fonts";
 }
 
 }  // namespace
