@@ -181,6 +181,8 @@ void TBitmap::SetSize(int width, int height) {
         gdi::BitmapOf(handle_).Resize(width, height);
         FillWhite(handle_, {{width_, 0, width, height}, {0, height_, std::min(width_, width), height}});
     } else {
+        // A canvas made while the bitmap was empty holds a DC without it: start that DC anew.
+        FreeContext();
         if (pixelFormat_ == pfDevice) storage_ = StorageFormat(pfDevice);
         BitmapHolder made{gdi::CreateDIBitmap(width, height, storage_)};
         handle_ = made.Release();
