@@ -98,6 +98,12 @@ inline constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002,
                       WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208, WM_MOUSELAST = 0x0209,
                       WM_CAPTURECHANGED = 0x0215, WM_PRINT = 0x0317, WM_PRINTCLIENT = 0x0318,
                       WM_USER = 0x0400;
+// Declared for the component library's message tables; the window manager itself does not send them.
+inline constexpr UINT WM_CHILDACTIVATE = 0x0022, WM_GETMINMAXINFO = 0x0024, WM_DRAWITEM = 0x002B,
+                      WM_NOTIFY = 0x004E, WM_CONTEXTMENU = 0x007B, WM_DISPLAYCHANGE = 0x007E,
+                      WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_CTLCOLOREDIT = 0x0133,
+                      WM_CTLCOLORBTN = 0x0135, WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEWHEEL = 0x020A,
+                      WM_QUERYNEWPALETTE = 0x030F, WM_PALETTECHANGED = 0x0311, WM_APP = 0x8000;
 
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
