@@ -56,8 +56,9 @@ std::vector<std::uint8_t> ReadWholeFile(std::string_view fileName) {
 
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) return fail(ErrorFromErrno(errno, name));
-    // Windows refuses to open a folder as a file with "access denied"; pipes have no file form.
-    if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    // Windows refuses to open a folder as a file with "access denied"; pipes and devices have no
+    // file form (a device such as /dev/zero would never end).
+    if (!S_ISREG(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     // A file system without flock cannot tell of writers either; the file is read all the same.

@@ -27,8 +27,9 @@ public:
 };
 
 // All bytes of the file. Throws EFOpenError when it cannot be opened: missing (2, or 3 for a
-// missing folder on the way), no access, a folder or a pipe (5), locked by a writer (32); the message
-// names the file by its full path (relative names expanded from the current directory).
+// missing folder on the way), no access, a folder, a pipe or a device (5), locked by a writer
+// (32); the message names the file by its full path (relative names expanded from the current
+// directory).
 std::vector<std::uint8_t> ReadWholeFile(std::string_view fileName);
 
 }  // namespace kernel
