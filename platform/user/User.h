@@ -1,7 +1,8 @@
 #pragma once
 // The window manager's Win32-shaped calls: classes, windows, painting, device contexts, the
 // message queue, timers, input, focus, caret, cursor and the message box. Every call works on
-// the current desktop (Desktop.h); calling one without a desktop throws base::Exception.
+// the current desktop (Desktop.h). Without one, questions about a handle answer as for an
+// unknown window and everything else throws base::Exception ("There is no desktop").
 //
 // One GUI thread. Coordinates: a window rectangle is in screen pixels; a child's position
 // (CreateWindowEx, SetWindowPos, MoveWindow) is in its parent's client coordinates.
