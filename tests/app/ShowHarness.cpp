@@ -1,0 +1,183 @@
+#include "tests/app/ShowHarness.h"
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "platform/host/Events.h"
+#include "platform/kernel/Directory.h"
+#include "platform/kernel/Paths.h"
+#include "platform/user/User.h"
+
+namespace app::test {
+
+std::vector<std::uint8_t> MakeJpeg(const JpegSpec& spec) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(spec.width);
+    c.image_height = JDIMENSION(spec.height);
+    c.input_components = spec.components;
+    c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    if (spec.progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(spec.width) * std::size_t(spec.components));
+    for (int x = 0; x < spec.width; ++x) {
+        JSAMPLE* p = &row[std::size_t(x) * std::size_t(spec.components)];
+        if (spec.components == 1) {
+            p[0] = spec.color.r;
+        } else if (spec.components == 3) {
+            p[0] = spec.color.r, p[1] = spec.color.g, p[2] = spec.color.b;
+        } else {  // as stored by the common writers: inverted CMYK
+            p[0] = JSAMPLE(spec.color.r), p[1] = JSAMPLE(spec.color.g), p[2] = JSAMPLE(spec.color.b), p[3] = 255;
+        }
+    }
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
+}
+
+std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8), jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8), jpeg[i + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+namespace {
+host::ScreenSpec ScreenOf(int w, int h) {
+    host::ScreenSpec s;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+std::string MakeTempFolder() {
+    char pattern[] = "/tmp/slideshow-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) throw std::runtime_error("cannot make a temporary folder");
+    return std::string(made) + "/";
+}
+
+std::unique_ptr<kernel::ModuleFileNameScope> g_exe;
+}  // namespace
+
+ShowHarness::ShowHarness(int screenWidth, int screenHeight)
+    : folder_(MakeTempFolder()), savedCwd_(kernel::GetCurrentDirectory()), clockScope_(clock_), host_(ScreenOf(screenWidth, screenHeight)) {
+    g_exe = std::make_unique<kernel::ModuleFileNameScope>(folder_ + "slideshow");
+    host_.SetIdleHook([this] { Idle(); });
+}
+
+ShowHarness::~ShowHarness() {
+    g_exe.reset();
+    kernel::SetCurrentDirectory(savedCwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+void ShowHarness::MakeDataFolder() { std::filesystem::create_directories(DataFolder()); }
+
+void ShowHarness::AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    MakeDataFolder();
+    std::ofstream f(DataFolder() + "/" + name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void ShowHarness::AddText(const std::string& name, const std::string& text) {
+    AddFile(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void ShowHarness::AddSlide(const std::string& name, const JpegSpec& spec) { AddFile(name, MakeJpeg(spec)); }
+
+void ShowHarness::Options(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    AddText("Options.opt", text);
+}
+
+void ShowHarness::PressAt(double ms, int virtualKey, host::Modifiers m) {
+    const std::int64_t at = clock_.Peek() + std::int64_t(ms * 1e6);
+    host_.Schedule(at, host::KeyDownEvent(virtualKey, m));
+    host_.Schedule(at + 1'000'000, host::KeyUpEvent(virtualKey, m));
+}
+
+void ShowHarness::Idle() {
+    if (user::HWND box = user::FindWindow("#32770", nullptr)) {
+        Box b{NowMs(), user::GetWindowText(box), ""};
+        for (user::HWND child : user::EnumChildWindows(box))
+            if (user::GetClassName(child) == "Static") b.text = user::GetWindowText(child);
+        boxes_.push_back(b);
+        host_.InjectKey(host::vk::Return);
+        return;
+    }
+    if (!Form1 || !Form1->FileListBox1) return;
+    const int index = Form1->FileListBox1->ItemIndex();
+    if (index == lastIndex_) return;
+    lastIndex_ = index;
+    changes_.push_back({NowMs(), index});
+    if (atSlide) atSlide(index);
+}
+
+int ShowHarness::Run(double limitMs) {
+    start_ = clock_.Peek();
+    limitNs_ = start_ + std::int64_t(limitMs * 1e6);
+    host_.Schedule(limitNs_, host::KeyDownEvent(host::vk::Escape));
+    host_.Schedule(limitNs_ + 1'000'000, host::KeyUpEvent(host::vk::Escape));
+    RunObserver observer;
+    observer.afterCreate = [this] {
+        StartupState& s = startup_;
+        s.intervalLine = IntervalLine;
+        s.appFolder = AppFolder;
+        s.interval = Form1->Timer1->Interval();
+        s.crossFade = Form1->CrossFadeMilliseconds;
+        s.timerEnabled = Form1->Timer1->Enabled();
+        s.count = Form1->FileListBox1->Count();
+        s.index = Form1->FileListBox1->ItemIndex();
+        s.memoLines = Form1->Memo1->Lines()->Count();
+        s.imageCursor = Form1->Image1->Cursor();
+        s.formOpaque = Form1->ControlStyle().Contains(vcl::TControlStyleFlag::csOpaque);
+        s.cwd = kernel::GetCurrentDirectory();
+        s.left = Form1->Left(), s.top = Form1->Top(), s.width = Form1->Width(), s.height = Form1->Height();
+        s.imageWidth = Form1->Image1->Width(), s.imageHeight = Form1->Image1->Height();
+        if (afterStartup) afterStartup();
+    };
+    observer.beforeShutdown = [this] { endedAtMs_ = NowMs(); };
+    const int code = RunSlideshow(host_, observer);
+    timedOut_ = endedAtMs_ >= limitMs;
+    return code;
+}
+
+base::COLORREF PixelAt(const host::RgbImage& frame, int x, int y) { return frame.Pixel(x, y); }
+
+bool Near(base::COLORREF a, Rgb b, int tolerance) {
+    return std::abs(int(base::GetRValue(a)) - b.r) <= tolerance && std::abs(int(base::GetGValue(a)) - b.g) <= tolerance &&
+           std::abs(int(base::GetBValue(a)) - b.b) <= tolerance;
+}
+
+bool IsBlack(base::COLORREF c) { return c == base::RGB(0, 0, 0); }
+
+}  // namespace app::test

@@ -1,0 +1,119 @@
+#pragma once
+// The slideshow run in-process on a headless host with a simulated clock, from a temporary
+// folder that stands in for the executable's: tests put a Data folder there (JPEGs made with
+// libjpeg, an options file), run the show to its end, and read what it did: the start-up state,
+// each slide change with its time, the error boxes (answered with Enter), the screen at each
+// slide.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/host/headless/HeadlessHost.h"
+
+namespace app::test {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+struct JpegSpec {
+    int width = 16;
+    int height = 12;
+    Rgb color{200, 40, 40};
+    int components = 3;  // 1 gray, 3 colour, 4 CMYK
+    bool progressive = false;
+};
+std::vector<std::uint8_t> MakeJpeg(const JpegSpec& spec);
+// The same file with the frame header claiming another size.
+std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height);
+
+struct StartupState {
+    std::int32_t intervalLine = -1;
+    std::uint32_t interval = 0;
+    std::int32_t crossFade = 0;
+    bool timerEnabled = false;
+    int count = -1;
+    int index = -2;
+    int memoLines = -1;
+    int imageCursor = 0;
+    bool formOpaque = false;
+    std::string cwd;
+    std::string appFolder;
+    int left = -1, top = -1, width = -1, height = -1;
+    int imageWidth = -1, imageHeight = -1;
+};
+
+struct SlideChange {
+    double atMs;  // since the start of the run
+    int index;
+};
+
+struct Box {
+    double atMs;
+    std::string caption;
+    std::string text;
+};
+
+class ShowHarness {
+public:
+    explicit ShowHarness(int screenWidth = 64, int screenHeight = 48);
+    ~ShowHarness();
+
+    const std::string& Folder() const { return folder_; }  // with its closing '/'
+    std::string DataFolder() const { return folder_ + "Data"; }
+    void MakeDataFolder();
+    void AddSlide(const std::string& name, const JpegSpec& spec = {});
+    void AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    void AddText(const std::string& name, const std::string& text);
+    // Options.opt from lines joined by CR LF.
+    void Options(const std::vector<std::string>& lines);
+
+    // Keys the show is sent, ms after its start.
+    void PressAt(double ms, int virtualKey, host::Modifiers m = {});
+    // Runs the show; if it has not ended after limitMs, Esc is pressed then (TimedOut says so).
+    int Run(double limitMs = 60'000);
+
+    // Called on the first idle moment after start-up and after each change of the selected
+    // slide, with the index; the screen of that moment is Host().LastFrame().
+    std::function<void(int index)> atSlide;
+    // Called once start-up is over (FormCreate done), before the loop runs.
+    std::function<void()> afterStartup;
+
+    bool TimedOut() const { return timedOut_; }
+    double EndedAtMs() const { return endedAtMs_; }
+    const StartupState& Startup() const { return startup_; }
+    const std::vector<SlideChange>& Changes() const { return changes_; }
+    const std::vector<Box>& Boxes() const { return boxes_; }
+    host::HeadlessHost& Host() { return host_; }
+    double NowMs() const { return double(clock_.Peek() - start_) / 1e6; }
+
+private:
+    void Idle();
+
+    std::string folder_;
+    std::string savedCwd_;
+    base::SimulatedClock clock_;
+    base::ClockScope clockScope_;
+    host::HeadlessHost host_;
+    std::int64_t start_ = 0;
+    std::int64_t limitNs_ = 0;
+    bool timedOut_ = false;
+    double endedAtMs_ = -1;
+    int lastIndex_ = -3;
+    StartupState startup_;
+    std::vector<SlideChange> changes_;
+    std::vector<Box> boxes_;
+};
+
+// The colour of a presented pixel, and whether it is (near) a colour: JPEG coding moves flat
+// colours by a few steps.
+base::COLORREF PixelAt(const host::RgbImage& frame, int x, int y);
+bool Near(base::COLORREF a, Rgb b, int tolerance = 12);
+bool IsBlack(base::COLORREF c);
+
+}  // namespace app::test
