@@ -29,6 +29,9 @@ using base::RGB;
 using Kind = InputEvent::Kind;
 
 constexpr int kWidth = 640, kHeight = 480;
+// Looks at the server's screen or cursor, 50 ms apart, before giving up: a loaded machine may take
+// a while to draw. Never a measure of speed.
+constexpr int kAttempts = 60;
 
 // SDL loads some X libraries itself and unloads them when its video subsystem quits, which leaves
 // their frames unnamed in a leak report. Pinned, they keep their names, and the leak
@@ -129,7 +132,7 @@ protected:
     // The screen once it shows `want` at `at`; the server may take a moment to draw.
     RgbImage ScreenshotShowing(base::POINT at, COLORREF want) {
         RgbImage shot;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
             shot = server_->Screenshot();
             if (shot.width == kWidth && shot.height == kHeight && shot.Pixel(at.x, at.y) == want) break;
             SDL_Delay(50);
@@ -140,7 +143,7 @@ protected:
     // Input events until `count` have arrived or a generous safety limit has passed.
     std::vector<InputEvent> Collect(std::size_t count, bool (*wanted)(const InputEvent&)) {
         std::vector<InputEvent> got;
-        const auto limit = base::Clock().NowNs() + 5'000'000'000;
+        const auto limit = base::Clock().NowNs() + 10'000'000'000;
         while (got.size() < count && base::Clock().NowNs() < limit) {
             host_->WaitForInput(limit);
             while (auto e = host_->PollInput()) {
@@ -231,7 +234,7 @@ TEST_P(SdlHostTest, AnUncoveredPartIsShownAgain) {
     ASSERT_EQ(ScreenshotShowing({150, 150}, RGB(0, 0, 0)).Pixel(150, 150), RGB(0, 0, 0));
     // The host redraws from its last frame when it next looks at its events.
     RgbImage shot;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         while (host_->PollInput()) {
         }
         shot = server_->Screenshot();
@@ -276,7 +279,7 @@ TEST_P(SdlHostTest, MouseArrivesInScreenPixels) {
 TEST_P(SdlHostTest, CursorHidesAndShows) {
     // The server applies a cursor change when it gets to it.
     auto blankBecomes = [&](bool want) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
             if (server_->CursorIsBlank() == want) return true;
             SDL_Delay(50);
         }
