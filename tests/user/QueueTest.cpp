@@ -137,6 +137,24 @@ TEST(Queue, GetMessageThrowsWhenNothingCanWakeIt) {
     }
 }
 
+TEST(Queue, WaitMessageReturnsOnceSomethingIsThere) {
+    Stage st;
+    Painter p;
+    HWND w = st.Make(p, WS_POPUP, {0, 0, 20, 20});
+    SetTimer(w, 1, 40, nullptr);
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(st.clock.Peek(), 40'000'000);
+    MSG m;
+    EXPECT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    KillTimer(w, 1);
+    EXPECT_THROW(WaitMessage(), base::Exception);
+    st.host.Schedule(90'000'000, host::MouseEvent(host::InputEvent::Kind::MouseMove, 7, 9));
+    EXPECT_TRUE(WaitMessage());
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    EXPECT_EQ(m.time, 90u);
+    EXPECT_EQ(GetMessagePos(), DWORD(MAKELPARAM(7, 9)));
+}
+
 TEST(Queue, QuitComesAfterPostedMessages) {
     Stage st;
     Painter p;

@@ -1,6 +1,8 @@
 // Windows: creation and destruction, frames, z-order, relations, coordinates, text, activation.
 #include <algorithm>
 
+#include "platform/base/Exception.h"
+
 #include <ostream>
 
 #include "tests/user/UserFixture.h"
@@ -276,6 +278,17 @@ TEST(Window, DesktopDestroysRemainingWindowsAndRestoresThePreviousOne) {
     EXPECT_EQ(Only(p.log, {WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
     EXPECT_EQ(&CurrentDesktop(), &outer);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 80);
+}
+
+TEST(Window, WithoutADesktopHandlesAreUnknownAndOtherCallsThrow) {
+    ASSERT_EQ(CurrentDesktopOrNull(), nullptr);
+    HWND stale = reinterpret_cast<HWND>(std::intptr_t(0x40));
+    EXPECT_FALSE(IsWindow(stale));
+    EXPECT_EQ(GetWindowLong(stale, GWL_STYLE), 0);
+    EXPECT_EQ(SendMessage(stale, WM_CLOSE, 0, 0), 0);
+    EXPECT_THROW(GetSystemMetrics(SM_CXSCREEN), base::Exception);
+    EXPECT_THROW(GetDC(nullptr), base::Exception);
+    EXPECT_THROW(CurrentDesktop(), base::Exception);
 }
 
 TEST(Window, ScrollBarState) {
