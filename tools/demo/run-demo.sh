@@ -23,7 +23,7 @@ disp=$((100 + RANDOM % 400))
 while [ -e "/tmp/.X11-unix/X$disp" ]; do disp=$((disp + 1)); done
 Xvfb ":$disp" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$raw"' EXIT
+trap 'kill $xvfb 2>/dev/null; [ -n "${DEMO_KEEP_RAW:-}" ] || rm -rf "$raw"' EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
 
 echo "run-demo: no display; running the show on a virtual 1920x1080 screen"
@@ -31,20 +31,21 @@ DISPLAY=":$disp" SDL_AUDIODRIVER=dummy "$bin" &
 show=$!
 i=0
 while kill -0 "$show" 2>/dev/null; do
-  DISPLAY=":$disp" import -window root -depth 8 "$(printf '%s/%04d.png' "$raw" "$i")" 2>/dev/null || true
+  DISPLAY=":$disp" import -window root -depth 8 "$(printf '%s/%04d.ppm' "$raw" "$i")" 2>/dev/null || true
   i=$((i + 1))
-  sleep 0.25
+  sleep 0.1
 done
 wait "$show" || { echo "run-demo: the show exited with an error" >&2; exit 1; }
 
-# A slide is a run of identical screenshots; keep the first shot of each run of two or more.
+# A slide is a run of identical screenshots; keep the first shot of each run of two or more
+# (the black screen before the first slide counts as one).
 n=0 last="" run=0
-for f in "$raw"/*.png; do
+for f in "$raw"/*.ppm; do
   [ -e "$f" ] || continue
-  sum=$(convert "$f" rgb:- | md5sum | cut -d' ' -f1)
+  sum=$(md5sum < "$f" | cut -d' ' -f1)
   if [ "$sum" = "$last" ]; then
     run=$((run + 1))
-    if [ "$run" -eq 1 ]; then n=$((n + 1)); cp "$prev" "$(printf '%s/slide-%02d.png' "$shots" "$n")"; fi
+    if [ "$run" -eq 1 ]; then n=$((n + 1)); convert "$prev" "$(printf '%s/slide-%02d.png' "$shots" "$n")"; fi
   else
     run=0
   fi
