@@ -127,12 +127,18 @@ void ShowHarness::PressAt(double ms, int virtualKey, host::Modifiers m) {
 
 void ShowHarness::Idle() {
     if (user::HWND box = user::FindWindow("#32770", nullptr)) {
-        Box b{NowMs(), user::GetWindowText(box), ""};
-        for (user::HWND child : user::EnumChildWindows(box))
-            if (user::GetClassName(child) == "Static") b.text = user::GetWindowText(child);
-        boxes_.push_back(b);
-        host_.InjectKey(host::vk::Return);
-        return;
+        if (box != lastBox_) {
+            lastBox_ = box;
+            Box b{NowMs(), user::GetWindowText(box), ""};
+            for (user::HWND child : user::EnumChildWindows(box))
+                if (user::GetClassName(child) == "Static") b.text = user::GetWindowText(child);
+            boxes_.push_back(b);
+        }
+        if (NowMs() >= answerBoxesAtMs) {
+            lastBox_ = nullptr;
+            host_.InjectKey(host::vk::Return);
+            return;
+        }
     }
     if (!Form1 || !Form1->FileListBox1) return;
     const int index = Form1->FileListBox1->ItemIndex();

@@ -14,6 +14,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/host/headless/HeadlessHost.h"
+#include "platform/user/Types.h"
 
 namespace app::test {
 
@@ -81,6 +82,8 @@ public:
     // Called on the first idle moment after start-up and after each change of the selected
     // slide, with the index; the screen of that moment is Host().LastFrame().
     std::function<void(int index)> atSlide;
+    // Error boxes are answered (Enter) at the first idle moment at or after this time.
+    double answerBoxesAtMs = 0;
     // Called once start-up is over (FormCreate done), before the loop runs.
     std::function<void()> afterStartup;
 
@@ -105,6 +108,7 @@ private:
     bool timedOut_ = false;
     double endedAtMs_ = -1;
     int lastIndex_ = -3;
+    user::HWND lastBox_ = nullptr;
     StartupState startup_;
     std::vector<SlideChange> changes_;
     std::vector<Box> boxes_;

@@ -1,0 +1,185 @@
+// The running show: slide changes and their timing from the options lines, the end, Esc, and a
+// slide that fails on its turn.
+#include <filesystem>
+
+#include "tests/app/ShowHarness.h"
+
+namespace app::test {
+namespace {
+
+// The times slides came on screen (ms since the start) for the indices 0, 1, 2 ...
+std::vector<double> ChangeTimes(const ShowHarness& show) {
+    std::vector<double> t;
+    for (const SlideChange& c : show.Changes()) {
+        EXPECT_EQ(c.index, int(t.size())) << "slides out of order";
+        t.push_back(c.atMs);
+    }
+    return t;
+}
+
+void AddSlides(ShowHarness& show, int n) {
+    for (int i = 0; i < n; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%03d.jpg", i);
+        show.AddSlide(name, {8, 6, {std::uint8_t(i * 37), 90, 160}});
+    }
+}
+
+TEST(Slides, OneSlideStaysTheFirstIntervalThenTheShowEnds) {
+    ShowHarness show;
+    AddSlides(show, 1);
+    show.Options({"x", "700", "y", "1500", "99"});
+    EXPECT_EQ(show.Run(), 0);
+    EXPECT_EQ(ChangeTimes(show), (std::vector<double>{0}));
+    EXPECT_EQ(show.EndedAtMs(), 1500);
+    EXPECT_FALSE(show.TimedOut());
+}
+
+TEST(Slides, NSlidesWithoutOptionsChangeEverySecond) {
+    ShowHarness show;
+    AddSlides(show, 4);
+    EXPECT_EQ(show.Run(), 0);
+    EXPECT_EQ(ChangeTimes(show), (std::vector<double>{0, 1000, 2000, 3000}));
+    EXPECT_EQ(show.EndedAtMs(), 4000);
+}
+
+// The interval walk: slide k stays for options line k + 2 while lines give numbers.
+TEST(Slides, IntervalLinesWalk) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int slides;
+        std::vector<double> stays;  // how long each slide stays, slide 1 first
+    };
+    const Case cases[] = {
+        {"ten lines, twenty slides",
+         {"x", "100", "y", "130", "140", "150", "160", "170", "180", "190"},
+         20,
+         {130, 140, 150, 160, 170, 180, 190, 190, 190, 190, 190, 190, 190, 190, 190, 190, 190, 190, 190, 190}},
+        {"a bad line stops the reading for good",
+         {"x", "100", "y", "300", "400", "five", "600", "700"},
+         5,
+         {300, 400, 400, 400, 400}},
+        {"line 3 bad: the changes read from line 0",
+         {"5000", "250", "700", "bad"},
+         5,
+         {1000, 5000, 250, 700, 700}},
+        {"missing options: a second each", {}, 3, {1000, 1000, 1000}},
+        {"negative interval is a long wait", {"x", "100", "y", "-1"}, 2, {4294967295.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowHarness show;
+        AddSlides(show, c.slides);
+        if (!c.lines.empty()) show.Options(c.lines);
+        double total = 0;
+        for (double s : c.stays) total += s;
+        show.Run(std::min(total + 10, 20000.0));
+        std::vector<double> times = ChangeTimes(show);
+        std::vector<double> stays;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            stays.push_back((i + 1 < times.size() ? times[i + 1] : show.EndedAtMs()) - times[i]);
+        if (total > 20000) {
+            // Only the first slide is seen before the limit.
+            EXPECT_EQ(times.size(), 1u);
+            EXPECT_TRUE(show.TimedOut());
+        } else {
+            EXPECT_EQ(stays, c.stays);
+            EXPECT_FALSE(show.TimedOut());
+        }
+    }
+}
+
+TEST(Slides, IntervalZeroStallsUntilEsc) {
+    ShowHarness show;
+    AddSlides(show, 3);
+    show.Options({"x", "100", "y", "200", "0", "300"});
+    show.PressAt(9000, host::vk::Escape);
+    EXPECT_EQ(show.Run(), 0);
+    EXPECT_EQ(ChangeTimes(show), (std::vector<double>{0, 200}));
+    EXPECT_EQ(show.EndedAtMs(), 9000);
+}
+
+TEST(Slides, EscEndsTheShowWhateverModifiersAreHeld) {
+    struct Case {
+        const char* what;
+        host::Modifiers mods;
+    };
+    const Case cases[] = {{"alone", {}}, {"shift", {true, false, false}}, {"ctrl", {false, true, false}},
+                          {"alt", {false, false, true}}, {"all", {true, true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowHarness show;
+        AddSlides(show, 5);
+        show.PressAt(1500, host::vk::Escape, c.mods);
+        EXPECT_EQ(show.Run(), 0);
+        EXPECT_EQ(show.EndedAtMs(), 1500);
+        EXPECT_EQ(show.Changes().size(), 2u);
+    }
+}
+
+TEST(Slides, OtherKeysAreIgnored) {
+    ShowHarness show;
+    AddSlides(show, 2);
+    for (int key : {int(host::vk::Space), int(host::vk::Return), int('Q'), int(host::vk::F1)}) show.PressAt(300, key);
+    EXPECT_EQ(show.Run(), 0);
+    EXPECT_EQ(show.EndedAtMs(), 2000);
+}
+
+TEST(Slides, ASlideFailingOnItsTurnKeepsTheOldPictureAndTheShowGoesOn) {
+    ShowHarness show;
+    show.AddSlide("1.jpg", {16, 12, {220, 0, 0}});
+    show.AddSlide("2.jpg", {16, 12, {0, 220, 0}});
+    show.AddSlide("3.jpg", {16, 12, {0, 0, 220}});
+    // Gone after it was listed.
+    show.afterStartup = [&] { std::filesystem::remove(show.DataFolder() + "/2.jpg"); };
+    std::vector<base::COLORREF> seen;
+    show.atSlide = [&](int) { seen.push_back(PixelAt(show.Host().LastFrame(), 32, 24)); };
+    EXPECT_EQ(show.Run(), 0);
+    ASSERT_EQ(show.Boxes().size(), 1u);
+    const std::string path = std::filesystem::canonical(show.DataFolder()).string() + "/2.jpg";
+    EXPECT_EQ(show.Boxes()[0].text.rfind("Cannot open file \"" + path + "\". ", 0), 0u) << show.Boxes()[0].text;
+    EXPECT_EQ(show.Boxes()[0].atMs, 1000);
+    // The selection moved on at 1000 but the screen stayed red; at 2000 slide 3 came.
+    EXPECT_EQ(ChangeTimes(show), (std::vector<double>{0, 1000, 2000}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(Near(seen[0], {220, 0, 0}));
+    EXPECT_TRUE(Near(seen[1], {220, 0, 0}));
+    EXPECT_TRUE(Near(seen[2], {0, 0, 220}));
+    EXPECT_EQ(show.EndedAtMs(), 3000);
+}
+
+TEST(Slides, AnEmptySlideFileFailsAtItsFirstDrawingAndTheShowGoesOn) {
+    ShowHarness show;
+    show.AddSlide("1.jpg", {16, 12, {220, 0, 0}});
+    show.AddText("2.jpg", "");  // loads, fails at its first drawing
+    show.AddSlide("3.jpg", {16, 12, {0, 0, 220}});
+    EXPECT_EQ(show.Run(), 0);
+    ASSERT_EQ(show.Boxes().size(), 1u);
+    EXPECT_EQ(show.Boxes()[0].text.rfind("JPEG error #", 0), 0u) << show.Boxes()[0].text;
+    EXPECT_EQ(ChangeTimes(show), (std::vector<double>{0, 1000, 2000}));
+    EXPECT_EQ(show.EndedAtMs(), 3000);
+}
+
+TEST(Slides, TheShowGoesOnWhileAnErrorBoxIsOpen) {
+    ShowHarness show;
+    show.AddSlide("1.jpg", {16, 12, {220, 0, 0}});
+    show.AddText("2.jpg", "not a picture");
+    show.AddSlide("3.jpg", {16, 12, {0, 220, 0}});
+    show.AddSlide("4.jpg", {16, 12, {0, 0, 220}});
+    show.answerBoxesAtMs = 2500;
+    base::COLORREF last = 0;
+    show.atSlide = [&](int index) {
+        if (index == 3) last = PixelAt(show.Host().LastFrame(), 2, 2);
+    };
+    EXPECT_EQ(show.Run(), 0);
+    ASSERT_EQ(show.Boxes().size(), 1u);
+    EXPECT_EQ(show.Boxes()[0].atMs, 1000);
+    // The box opened at 1000 and stayed until 2500; slide 3 came at 2000 and 4 at 3000 regardless.
+    EXPECT_EQ(ChangeTimes(show), (std::vector<double>{0, 1000, 2000, 3000}));
+    EXPECT_TRUE(Near(last, {0, 0, 220}));
+    EXPECT_EQ(show.EndedAtMs(), 4000);
+}
+
+}  // namespace
+}  // namespace app::test
