@@ -106,6 +106,7 @@ struct SdlCase {
     std::optional<PixelFormat> forced;    // SdlOptions::format
     PixelFormat storage;                  // what Screen() must say
     int bitsPixel;
+    int planes = 1;                       // asked for (SdlOptions) and reported
 };
 
 void PrintTo(const SdlCase& c, std::ostream* os) { *os << c.name; }
@@ -120,6 +121,10 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         SdlOptions options;
         options.format = GetParam().forced;
+        if (GetParam().planes != 1) {
+            options.planes = GetParam().planes;
+            options.bitsPixel = GetParam().bitsPixel;
+        }
         options.vsync = false;  // Xvfb has no refresh to wait for
         KeepGlAwayFromSanitizers(options);
         host_ = std::make_unique<SdlHost>(options);
@@ -163,7 +168,7 @@ TEST_P(SdlHostTest, ScreenIsTheServersSizeInTheExpectedFormat) {
     EXPECT_EQ(s.width, kWidth);
     EXPECT_EQ(s.height, kHeight);
     EXPECT_EQ(s.storage, GetParam().storage);
-    EXPECT_EQ(s.planes, 1);
+    EXPECT_EQ(s.planes, GetParam().planes);
     EXPECT_EQ(s.bitsPixel, GetParam().bitsPixel);
 }
 
@@ -331,7 +336,7 @@ TEST_P(SdlHostTest, OnlyOneHostAtATime) {
 const SdlCase kDepth24{"Depth24", 24, std::nullopt, PixelFormat::Bgrx32, 32};
 const SdlCase kDepth16{"Depth16", 16, std::nullopt, PixelFormat::Rgb565, 16};
 const SdlCase kIndexed8{"Depth24Indexed8", 24, PixelFormat::Indexed8, PixelFormat::Indexed8, 8};
-const SdlCase kIndexed4{"Depth24Indexed4", 24, PixelFormat::Indexed4, PixelFormat::Indexed4, 4};
+const SdlCase kIndexed4{"Depth24Indexed4", 24, PixelFormat::Indexed4, PixelFormat::Indexed4, 1, 4};  // 4 planes of 1 bit
 const SdlCase kRgb555{"Depth24Rgb555", 24, PixelFormat::Rgb555, PixelFormat::Rgb555, 16};
 const SdlCase kBgr24{"Depth16Bgr24", 16, PixelFormat::Bgr24, PixelFormat::Bgr24, 24};
 const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };

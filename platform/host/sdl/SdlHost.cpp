@@ -37,9 +37,8 @@ PixelFormat FormatOfDisplay(Uint32 sdlFormat) {
 
 // What the device reports for a layout. A 5-5-5 screen says 16, as such displays do, which
 // leaves telling the two 16-bit layouts apart to a pixel test.
-ScreenSpec SpecOf(PixelFormat f, int w, int h) {
-    ScreenSpec s{w, h, f, 1, base::BitsPerPixel(f)};
-    return s;
+ScreenSpec SpecOf(PixelFormat f, int w, int h, const SdlOptions& o) {
+    return {w, h, f, o.planes > 0 ? o.planes : 1, o.bitsPixel > 0 ? o.bitsPixel : base::BitsPerPixel(f)};
 }
 
 // Texture formats whose memory layout equals the surface's row layout.
@@ -94,7 +93,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) DisplayError();
     const PixelFormat format = options.format.value_or(FormatOfDisplay(mode.format));
-    spec_ = SpecOf(format, w, h);
+    spec_ = SpecOf(format, w, h, options);
 
     const Uint32 native = NativeTextureFormat(format);
     textureIsSurfaceFormat_ = native != SDL_PIXELFORMAT_UNKNOWN;

@@ -24,8 +24,12 @@ namespace host {
 
 struct SdlOptions {
     // Lays the screen out in this format instead of the display's (a 16-colour or palette screen
-    // on a true-colour display, for trying the program). Planes and bits follow the format.
+    // on a true-colour display, for trying the program).
     std::optional<base::PixelFormat> format;
+    // What the screen reports as planes and bits per pixel; 0 takes them from the format (one
+    // plane of its storage bits; 16 for 5-5-5). A 16-colour screen may say 4 planes of 1 bit.
+    int planes = 0;
+    int bitsPixel = 0;
     bool vsync = true;
     // SDL render driver ("software", "opengl", ...); empty lets SDL choose.
     std::string renderDriver;
