@@ -228,6 +228,20 @@ TEST_P(SdlPaletteTest, AChangedColourTableRecoloursTheWholeWindow) {
     EXPECT_EQ(shot.Pixel(0, 0), RGB(0, 255, 0));
 }
 
+TEST_P(SdlHostTest, PresentRejectsASurfaceThatIsNotTheScreen) {
+    PaintedSurface surface(host_->Screen().storage);
+    SurfaceView wrongFormat = surface.View();
+    wrongFormat.format = wrongFormat.format == PixelFormat::Bgrx32 ? PixelFormat::Rgb565 : PixelFormat::Bgrx32;
+    wrongFormat.rowBytes = int(base::RowBytes(PixelFormat::Bgrx32, kWidth));  // long enough for either
+    std::vector<std::uint8_t> big(std::size_t(wrongFormat.rowBytes) * kHeight);
+    wrongFormat.bits = big.data();
+    EXPECT_THROW(host_->Present(wrongFormat, {0, 0, 10, 10}), base::Exception);
+    SurfaceView smaller = surface.View();
+    smaller.height = kHeight - 1;
+    EXPECT_THROW(host_->Present(smaller, {0, 0, 10, 10}), base::Exception);
+    EXPECT_NO_THROW(host_->Present(surface.View(), {0, 0, 10, 10}));
+}
+
 TEST_P(SdlHostTest, AnUncoveredPartIsShownAgain) {
     PaintedSurface surface(host_->Screen().storage);
     surface.Fill({0, 0, kWidth, kHeight}, 2);
