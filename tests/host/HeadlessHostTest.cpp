@@ -39,8 +39,8 @@ TEST_P(ScreenSpecTest, ReportsTheSpecAndTakesASurfaceOfIt) {
     EXPECT_EQ(got.planes, spec.planes);
     EXPECT_EQ(got.bitsPixel, spec.bitsPixel);
 
-    // A zeroed surface with a white first colour: whatever the layout, the display turns black
-    // except where index 0 means white.
+    // A zeroed surface whose colour table is all white: indexed layouts show white, direct ones
+    // black, in the far corner too (the display covers the whole screen).
     std::vector<std::uint8_t> bits(std::size_t(base::RowBytes(spec.storage, spec.width)) * std::size_t(spec.height));
     const std::vector<base::RGBQUAD> table(256, base::RGBQUAD{0xFF, 0xFF, 0xFF, 0});
     const SurfaceView view{bits.data(), int(base::RowBytes(spec.storage, spec.width)), spec.width, spec.height,
