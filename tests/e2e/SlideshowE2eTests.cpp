@@ -1,0 +1,169 @@
+// The real binary on a private X server: the first slide fitted and centred on black, the slides
+// in order, the end by itself with exit code 0, Esc, the hidden pointer, and no display at all.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/e2e/XSession.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kW = 640, kH = 480;
+
+void WriteJpeg(const std::string& path, int w, int h, std::uint32_t rgb) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(w) * 3);
+    for (int x = 0; x < w; ++x) row[std::size_t(x) * 3] = JSAMPLE(rgb >> 16), row[std::size_t(x) * 3 + 1] = JSAMPLE(rgb >> 8), row[std::size_t(x) * 3 + 2] = JSAMPLE(rgb);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 16) return false;
+    return true;
+}
+
+// A folder with a copy of the binary (the show looks for Data beside its own file) and Data.
+class ShowFolder {
+public:
+    ShowFolder() {
+        char pattern[] = "/tmp/slideshow-e2e-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        fs::copy_file(SLIDESHOW_BINARY, folder_ + "/slideshow");
+        fs::create_directory(folder_ + "/Data");
+    }
+    ~ShowFolder() {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::string Binary() const { return folder_ + "/slideshow"; }
+    std::string Data(const std::string& name) const { return folder_ + "/Data/" + name; }
+    void Options(const std::vector<std::string>& lines) {
+        std::ofstream f(Data("Options.opt"), std::ios::binary);
+        for (const std::string& l : lines) f << l << "\r\n";
+    }
+    std::string Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+class SlideshowE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.Ready()) GTEST_SKIP() << "Xvfb could not be started";
+    }
+    Process Start() {
+        return Spawn({show.Binary()}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="},
+                     show.Folder() + "/stderr.txt");
+    }
+    // Polls screenshots until the centre shows a colour near `rgb`; the shot that did.
+    std::optional<Screenshot> WaitForCentre(std::uint32_t rgb, int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            if (auto s = x.Grab(); s && Near(s->At(kW / 2, kH / 2), rgb)) return s;
+            SleepMs(100);
+        }
+        return std::nullopt;
+    }
+    XSession x{kW, kH};
+    ShowFolder show;
+};
+
+TEST_F(SlideshowE2e, ShowsTheSlidesInOrderFittedOnBlackAndEndsByItself) {
+    // 320 x 120 on 640 x 480: 640 x 240 at top 120.
+    WriteJpeg(show.Data("a.jpg"), 320, 120, 0xE01010);
+    WriteJpeg(show.Data("B.jpg"), 64, 64, 0x10E010);
+    WriteJpeg(show.Data("c.jpg"), 64, 48, 0x1010E0);
+    show.Options({"x", "1", "y", "2500", "2500", "2500"});
+    // The server's own pointer shows before the show starts (so "hidden" below means something).
+    ASSERT_TRUE(x.Tool({"xdotool", "mousemove", "300", "200"}));
+    EXPECT_EQ(x.PointerHidden(), std::optional<bool>(false));
+    Process p = Start();
+
+    auto first = WaitForCentre(0xE01010, 20000);
+    ASSERT_TRUE(first) << ReadFile(p.stderrPath);
+    struct Probe {
+        int x, y;
+        bool picture;
+    };
+    const Probe probes[] = {{320, 60, false}, {320, 119, false}, {320, 120, true}, {0, 240, true},
+                            {639, 240, true}, {320, 359, true},  {320, 360, false}, {320, 470, false}};
+    for (const Probe& pr : probes) {
+        const std::uint32_t c = first->At(pr.x, pr.y);
+        if (pr.picture) EXPECT_TRUE(Near(c, 0xE01010)) << pr.x << "," << pr.y << " " << std::hex << c;
+        else EXPECT_EQ(c, 0u) << pr.x << "," << pr.y << " " << std::hex << c;
+    }
+
+    // The pointer over the show is hidden.
+    ASSERT_TRUE(x.Tool({"xdotool", "mousemove", "300", "200"}));
+    std::optional<bool> hidden;
+    for (int i = 0; i < 20 && hidden != true; ++i) {
+        SleepMs(50);
+        hidden = x.PointerHidden();
+    }
+    EXPECT_EQ(hidden, std::optional<bool>(true));
+
+    // 64 x 64 on 640 x 480: 480 x 480 at left 80.
+    auto second = WaitForCentre(0x10E010, 20000);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->At(79, 240), 0u);
+    EXPECT_TRUE(Near(second->At(80, 240), 0x10E010));
+    EXPECT_TRUE(Near(second->At(559, 240), 0x10E010));
+    EXPECT_EQ(second->At(560, 240), 0u);
+    EXPECT_TRUE(WaitForCentre(0x1010E0, 20000));
+
+    std::optional<int> code = WaitExit(p, 30000);
+    ASSERT_TRUE(code) << "the show did not end by itself";
+    EXPECT_EQ(*code, 0) << ReadFile(p.stderrPath);
+}
+
+TEST_F(SlideshowE2e, EscEndsTheShow) {
+    WriteJpeg(show.Data("a.jpg"), 64, 48, 0xE0E010);
+    WriteJpeg(show.Data("b.jpg"), 64, 48, 0x10E0E0);
+    show.Options({"x", "1", "y", "600000"});
+    Process p = Start();
+    ASSERT_TRUE(WaitForCentre(0xE0E010, 20000)) << ReadFile(p.stderrPath);
+    ASSERT_TRUE(x.Tool({"xdotool", "key", "Escape"}));
+    std::optional<int> code = WaitExit(p, 20000);
+    ASSERT_TRUE(code) << "Esc did not end the show";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(SlideshowNoDisplay, SaysSoAndFails) {
+    ShowFolder show;
+    WriteJpeg(show.Data("a.jpg"), 8, 8, 0x808080);
+    Process p = Spawn({show.Binary()}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, show.Folder() + "/stderr.txt");
+    std::optional<int> code = WaitExit(p, 20000);
+    ASSERT_TRUE(code) << "the show ran without a display";
+    EXPECT_NE(*code, 0);
+    EXPECT_NE(ReadFile(show.Folder() + "/stderr.txt").find("cannot open the display"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
