@@ -86,6 +86,23 @@ void BM_BlendTrueColor(benchmark::State& state) {
     SetBytes(state, f.Bytes32());
 }
 
+// A whole frame as the effect shows it: the blend, then the copy of Work to a screen-sized
+// surface (what the block transfer onto the overlay costs at the least). Tells whether writing
+// Work past the cache pays for itself when the copy reads it back.
+void BM_BlendThenCopy(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    static std::vector<std::uint32_t> screen;
+    screen.assign(f.Pixels(), 0);
+    int level = 0;
+    for (auto _ : state) {
+        level = level % 254 + 1;
+        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        std::memcpy(screen.data(), f.work.data(), f.Bytes32());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(5 * f.Bytes32()));
+}
+
 // 16-bit 5-6-5 frames of the same size: half the bytes of the 32-bit buffers.
 void BM_BlendPacked16(benchmark::State& state) {
     Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
@@ -349,6 +366,7 @@ BENCHMARK(BM_Stream3)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_Stream3Streaming)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendTrueColor)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendPacked16)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_BlendThenCopy)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PixmanFade)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_SdlFade)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_BlendPacked16Skip)
