@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <memory>
@@ -33,23 +32,12 @@ constexpr int kWidth = 640, kHeight = 480;
 // a while to draw. Never a measure of speed.
 constexpr int kAttempts = 60;
 
-// SDL loads some X libraries itself and unloads them when its video subsystem quits, which leaves
-// their frames unnamed in a leak report. Pinned, they keep their names, and the leak
-// suppressions can name the few allocations they keep until exit.
-[[maybe_unused]] const bool kXLibrariesPinned = [] {
-    for (const char* name : {"libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXfixes.so.3", "libXss.so.1",
-                             "libxkbcommon.so.0"})
-        dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    return true;
-}();
-
 // Mesa's GL (a JIT and worker threads, its driver loaded and unloaded at will) now and then
 // crashes LeakSanitizer's scan at exit. Under the sanitizers the tests draw through SDL's
 // software renderer, and keep GL out of the process; the plain build tests the default path.
 void KeepGlAwayFromSanitizers(SdlOptions& options) {
 #if defined(__SANITIZE_ADDRESS__)
     options.renderDriver = "software";
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 #else
     (void)options;
 #endif

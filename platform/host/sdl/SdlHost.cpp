@@ -61,6 +61,9 @@ SdlHost::SdlHost(const SdlOptions& options) {
     // The click that focuses the window counts, as it does on the desktop we stand in for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
+    // The software renderer draws into the window's own surface; showing that surface through GL
+    // again would only add work (and load GL).
+    if (options.renderDriver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) DisplayError();
 
     struct Cleanup {

@@ -31,7 +31,8 @@ struct SdlOptions {
     int planes = 0;
     int bitsPixel = 0;
     bool vsync = true;
-    // SDL render driver ("software", "opengl", ...); empty lets SDL choose.
+    // SDL render driver ("software", "opengl", ...); empty lets SDL choose. "software" keeps GL
+    // out of the process altogether.
     std::string renderDriver;
     std::string title = "Slideshow";
 };
