@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/SysUtils.h"
@@ -83,6 +84,18 @@ void Check(int code) {
     if (code != 0) throw EJPEG(code);
 }
 
+[[noreturn]] void ThrowTooLarge(const jpeg_decompress_struct& c) {
+    throw base::EOutOfMemory(Format("Not enough memory to decode a %d x %d picture",
+                                    {int(c.image_width), int(c.image_height)}));
+}
+
+// While decoding, running out of the decoder's memory (the whole-image buffers of progressive
+// files and of the two-pass quantizer live within kMaxDecoderMemory) is no fault of the data.
+void CheckDecoding(int code, const jpeg_decompress_struct& c) {
+    if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) ThrowTooLarge(c);
+    Check(code);
+}
+
 JpegHeader HeaderOf(const jpeg_decompress_struct& c) {
     JpegHeader h;
     h.width = int(c.image_width);
@@ -139,10 +152,9 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& op
     // Refuse before anything large is allocated: the output block as a bitmap would hold it.
     const int bpp = quantize ? 8 : 24;
     const std::int64_t rowBytes = ((std::int64_t(header.width) * bpp + 31) / 32) * 4;
-    if (rowBytes * header.height > gdi::kMaxBitmapBytes)
-        throw base::EOutOfMemory(Format("Not enough memory to decode a %d x %d picture", {header.width, header.height}));
+    if (rowBytes * header.height > gdi::kMaxBitmapBytes) ThrowTooLarge(c);
 
-    Check(CallStartDecompress(&d));
+    CheckDecoding(CallStartDecompress(&d), c);
 
     JpegOutput out;
     out.width = int(c.output_width);
@@ -162,7 +174,7 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& op
     while (c.output_scanline < c.output_height) {
         const int y = int(c.output_scanline);
         std::uint8_t* dest = sink.Row(y);
-        Check(CallReadScanline(&d, header.cmyk ? cmykRow.data() : dest));
+        CheckDecoding(CallReadScanline(&d, header.cmyk ? cmykRow.data() : dest), c);
         // A memory source never suspends; a decoder that stops anyway must not spin here.
         if (int(c.output_scanline) == y) break;
         if (!header.cmyk) continue;

@@ -61,7 +61,8 @@ struct JpegDecodeOptions {
 
 // Full size, accurate integer transform, smooth upsampling; progressive files are decoded
 // completely. Checks before allocating anything that the image fits in memory
-// (base::EOutOfMemory otherwise). A decoder error raises EJPEG after the rows decoded so far
+// (base::EOutOfMemory otherwise, also when the decoder's own whole-image buffers would pass
+// its memory limit). A decoder error raises EJPEG after the rows decoded so far
 // have reached the sink.
 void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& options, JpegRowSink& sink);
 
