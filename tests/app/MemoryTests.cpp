@@ -14,6 +14,9 @@ long ResidentKb() {
 }
 
 TEST(Memory, TwoHundredSlidesEndAsTwoDo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory in its quarantine; resident size says nothing here";
+#endif
     ShowHarness show(320, 240);
     // Each slide decodes to 600 x 450 x 3 bytes (810 KB): holding them all would add 160 MB.
     const auto jpeg = MakeJpeg({600, 450, {120, 160, 200}});
