@@ -80,7 +80,12 @@ protected:
         if (!x.Ready()) GTEST_SKIP() << "Xvfb could not be started";
     }
     Process Start() {
-        return Spawn({show.Binary()}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="},
+        // A sanitizer build of the show still checks memory errors, but not leaks at exit: the
+        // display stack under SDL (D-Bus, the X and GL drivers) keeps allocations of its own to
+        // the end. Our own code's leaks are checked in-process by the app tests.
+        return Spawn({show.Binary()},
+                     {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=",
+                      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
                      show.Folder() + "/stderr.txt");
     }
     // Polls screenshots until the centre shows a colour near `rgb`; the shot that did.
