@@ -137,29 +137,42 @@ TEST_F(ControlTest, PaintWithADcPaintsGraphicChildrenIntoIt) {
     hidden->SetVisible(false);
     hidden->SetParent(form);
 
-    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
-    gdi::HBITMAP bmp = gdi::CreateDIBitmap(40, 30, gdi::PixelFormat::Bgrx32);
-    gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
-    auto memParam = reinterpret_cast<std::uintptr_t>(mem);
-    user::SendMessage(form->Handle(), user::WM_ERASEBKGND, memParam, 0);
-    user::SendMessage(form->Handle(), user::WM_PAINT, memParam, 0);
-    struct Probe {
-        int x, y;
-        base::COLORREF color;
+    struct Request {
+        const char* what;
+        std::uint32_t msg;
+        std::intptr_t lParam;
     };
-    const Probe probes[] = {{0, 0, base::RGB(0, 0, 255)},  {5, 4, base::RGB(255, 0, 0)},  {11, 9, base::RGB(255, 0, 0)},
-                            {12, 8, base::RGB(0, 255, 0)}, {14, 9, base::RGB(0, 255, 0)}, {21, 17, base::RGB(0, 255, 0)},
-                            {22, 18, base::RGB(0, 0, 255)}, {39, 29, base::RGB(0, 0, 255)}};
-    for (const Probe& p : probes) EXPECT_EQ(gdi::GetPixel(mem, p.x, p.y), p.color) << p.x << "," << p.y;
-    EXPECT_EQ(hidden->paints, 0);
-    EXPECT_EQ(red->paints, 1);
-    // The DC's state is as it was.
-    base::POINT org{};
-    gdi::GetWindowOrgEx(mem, &org);
-    EXPECT_EQ(org, (base::POINT{0, 0}));
-    gdi::SelectObject(mem, old);
-    gdi::DeleteObject(bmp);
-    gdi::DeleteDC(mem);
+    // The erase-and-paint pair of messages, and the print request the window manager turns into
+    // an erase and a WM_PRINTCLIENT.
+    const Request requests[] = {{"paint", user::WM_PAINT, 0},
+                                {"print", user::WM_PRINT, user::PRF_CLIENT | user::PRF_ERASEBKGND}};
+    for (const Request& rq : requests) {
+        SCOPED_TRACE(rq.what);
+        red->paints = 0;
+        gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
+        gdi::HBITMAP bmp = gdi::CreateDIBitmap(40, 30, gdi::PixelFormat::Bgrx32);
+        gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
+        auto memParam = reinterpret_cast<std::uintptr_t>(mem);
+        if (rq.msg == user::WM_PAINT) user::SendMessage(form->Handle(), user::WM_ERASEBKGND, memParam, 0);
+        user::SendMessage(form->Handle(), rq.msg, memParam, rq.lParam);
+        struct Probe {
+            int x, y;
+            base::COLORREF color;
+        };
+        const Probe probes[] = {{0, 0, base::RGB(0, 0, 255)},   {5, 4, base::RGB(255, 0, 0)},  {11, 9, base::RGB(255, 0, 0)},
+                                {12, 8, base::RGB(0, 255, 0)},  {14, 9, base::RGB(0, 255, 0)}, {21, 17, base::RGB(0, 255, 0)},
+                                {22, 18, base::RGB(0, 0, 255)}, {39, 29, base::RGB(0, 0, 255)}};
+        for (const Probe& p : probes) EXPECT_EQ(gdi::GetPixel(mem, p.x, p.y), p.color) << p.x << "," << p.y;
+        EXPECT_EQ(hidden->paints, 0);
+        EXPECT_EQ(red->paints, 1);
+        // The DC's state is as it was.
+        base::POINT org{};
+        gdi::GetWindowOrgEx(mem, &org);
+        EXPECT_EQ(org, (base::POINT{0, 0}));
+        gdi::SelectObject(mem, old);
+        gdi::DeleteObject(bmp);
+        gdi::DeleteDC(mem);
+    }
     // Nothing reached the screen: the form was never shown.
     EXPECT_NE(stage.Screen(6, 5), base::RGB(255, 0, 0));
 }
