@@ -81,23 +81,31 @@ void Kill(Process& p) {
 }
 
 XSession::XSession(int width, int height) : width_(width), height_(height) {
-    // A display number nobody uses.
+    // A display number nobody uses; another test may take the same one at the same moment, so a
+    // server that gives up at once makes us try the next number.
     int n = 300 + int(getpid() % 400);
-    for (;; ++n) {
+    for (int attempt = 0; attempt < 20 && !ready_; ++attempt, ++n) {
         struct stat st;
-        if (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) != 0 && stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) != 0)
-            break;
-    }
-    display_ = ":" + std::to_string(n);
-    Process p = Spawn({"Xvfb", display_, "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"}, {});
-    server_ = p.pid;
-    for (int i = 0; i < 200 && !ready_; ++i) {
-        if (::Display* d = XOpenDisplay(display_.c_str())) {
-            XCloseDisplay(d);
-            ready_ = true;
-        } else {
+        if (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0 || stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0)
+            continue;
+        display_ = ":" + std::to_string(n);
+        Process p = Spawn({"Xvfb", display_, "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"}, {});
+        if (p.pid <= 0) return;
+        for (int i = 0; i < 200 && !ready_; ++i) {
+            if (::Display* d = XOpenDisplay(display_.c_str())) {
+                XCloseDisplay(d);
+                ready_ = true;
+                break;
+            }
+            int status = 0;
+            if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
+                p.pid = -1;
+                break;
+            }
             SleepMs(25);
         }
+        if (ready_) server_ = p.pid;
+        else Kill(p);
     }
 }
 
