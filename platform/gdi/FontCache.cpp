@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gdi {
 namespace {
@@ -32,6 +33,8 @@ void CellUnits(FT_Face face, int& ascent, int& descent) {
 // The em size in pixels for a LOGFONT height: negative is the character height (the em),
 // positive the cell height (ascent + descent).
 int EmPixels(FT_Face face, int lfHeight) {
+    // The most negative height has no positive counterpart in int; it asks for the largest em.
+    if (lfHeight == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
     if (lfHeight < 0) return -lfHeight;
     if (lfHeight == 0) return kDefaultEm;
     int ascent = 0, descent = 0;
