@@ -56,6 +56,7 @@ void BlendPacked(void* WorkBits, const void* DstBits, const void* SrcBits, std::
                 : Format == TTEKernelFormat::kf16Bit ? detail::Lanes::k565
                                                      : detail::Lanes::kBytes;
     job.skipEqual = EqualPercent >= 10;
+    job.streamStores = std::size_t(ByteCount) >= detail::StreamingThreshold();
     detail::RunBlend(job);
 }
 

@@ -52,9 +52,10 @@ TE_AVX2 void BlendLoop(const PackedJob& job) {
     std::size_t words = job.words;
     if constexpr (!Skip) {
         // Streaming stores need Work aligned to 32 bytes: a few scalar words first.
-        const bool streaming = words * 4 >= kStreamingBytes && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+        const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
         if (streaming) {
-            const std::size_t head = ((32 - (reinterpret_cast<std::uintptr_t>(w) & 31)) & 31) / 4;
+            std::size_t head = ((32 - (reinterpret_cast<std::uintptr_t>(w) & 31)) & 31) / 4;
+            if (head > words) head = words;
             BlendWordsScalar<L, false>(w, a, b, head, job.m, job.s);
             w += head * 4, a += head * 4, b += head * 4, words -= head;
         }

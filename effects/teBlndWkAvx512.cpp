@@ -88,7 +88,7 @@ TE_AVX512 void BlendLoop(const PackedJob& job) {
                 store(w + 192, BlendAny<L>(x3, y3, m, s, wv));
             }
         };
-        if (job.words * 4 >= kStreamingBytes && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0) {
+        if (job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0) {
             fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v); });
             _mm_sfence();
         } else {

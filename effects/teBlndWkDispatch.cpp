@@ -17,6 +17,8 @@ KernelPath& Selected() {
     return path;
 }
 
+std::size_t streamingThreshold = kStreamingBytes;
+
 }  // namespace
 
 bool CpuSupports(KernelPath path) {
@@ -46,6 +48,9 @@ bool ForceKernelPath(KernelPath path) {
 }
 
 void ResetKernelPath() { Selected() = BestPath(); }
+
+std::size_t StreamingThreshold() { return streamingThreshold; }
+void SetStreamingThreshold(std::size_t bytes) { streamingThreshold = bytes; }
 
 void RunBlend(const PackedJob& job) {
     switch (Selected()) {

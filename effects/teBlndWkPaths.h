@@ -40,6 +40,7 @@ struct PackedJob {
     std::uint32_t weight;  // m << (8 - s), the weight out of 256 (1..128)
     Lanes lanes;
     bool skipEqual;
+    bool streamStores;  // the block is past the streaming threshold (see below)
 };
 
 // Blocks from this size on are far larger than the caches: the vector paths then write Work

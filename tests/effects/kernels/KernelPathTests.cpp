@@ -31,6 +31,20 @@ Placed Place(const std::vector<std::uint8_t>& block, std::size_t offset, std::mt
     return p;
 }
 
+// Moves the streaming threshold for a scope.
+class [[nodiscard]] StreamingScope {
+public:
+    explicit StreamingScope(std::size_t bytes) : saved_(effects::detail::StreamingThreshold()) {
+        effects::detail::SetStreamingThreshold(bytes);
+    }
+    ~StreamingScope() { effects::detail::SetStreamingThreshold(saved_); }
+    StreamingScope(const StreamingScope&) = delete;
+    StreamingScope& operator=(const StreamingScope&) = delete;
+
+private:
+    std::size_t saved_;
+};
+
 struct Trial {
     TTEKernelFormat format;
     bool trueColor;
@@ -96,8 +110,8 @@ TEST_P(FastPaths, BlendWritesTheSameBytesAsPortable) {
             const auto dstBlock = MakeDst(srcBlock, rng);
             const auto workBlock = RandomBytes(rng, words * 4);
             const Placed src = Place(srcBlock, t.srcOffset, rng), dst = Place(dstBlock, t.dstOffset, rng);
-            Placed expected = Place(workBlock, t.workOffset, rng);
-            Placed actual = expected;
+            const Placed initial = Place(workBlock, t.workOffset, rng);
+            Placed expected = initial, actual = initial, streamed = initial;
 
             auto run = [&](Placed& work) {
                 const auto bytes = std::ptrdiff_t(words * 4);
@@ -115,15 +129,19 @@ TEST_P(FastPaths, BlendWritesTheSameBytesAsPortable) {
             {
                 PathScope fast(GetParam());
                 run(actual);
+                ASSERT_EQ(actual.buffer, expected.buffer) << "cached stores";
+                // Once more with every block past the streaming threshold.
+                StreamingScope streaming(0);
+                run(streamed);
+                ASSERT_EQ(streamed.buffer, expected.buffer) << "streaming stores";
             }
-            ASSERT_EQ(actual.buffer, expected.buffer);
         }
     }
     EXPECT_GT(trials, 500);
 }
 
-// Blocks past the streaming threshold take another store loop (and, for AVX2, a scalar head
-// that aligns Work); Work at a word-aligned and at an odd address, with an odd tail.
+// At the default threshold: a block just past it streams, Work at a word-aligned and at an odd
+// address (which cannot stream), with an odd tail.
 TEST_P(FastPaths, LargeBlocksWriteTheSameBytesAsPortable) {
     if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
     std::mt19937 rng(8080u + unsigned(GetParam()));
@@ -131,7 +149,7 @@ TEST_P(FastPaths, LargeBlocksWriteTheSameBytesAsPortable) {
     const auto srcBlock = RandomBytes(rng, words * 4), dstBlock = RandomBytes(rng, words * 4);
     const auto workBlock = RandomBytes(rng, words * 4);
     for (TTEKernelFormat format : {TTEKernelFormat::kf16Bit, TTEKernelFormat::kf32Bit}) {
-        for (std::size_t offset : {0, 20, 1}) {
+        for (std::size_t offset : {20, 1}) {
             SCOPED_TRACE(testing::Message() << "format " << int(format) << " work offset " << offset);
             const int level = IsPacked16(format) ? 23 : 77;
             const Placed src = Place(srcBlock, 8, rng), dst = Place(dstBlock, 12, rng);
