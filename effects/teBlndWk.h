@@ -86,7 +86,7 @@ bool ForceKernelPath(KernelPath path);
 void ResetKernelPath();
 
 // Blocks of at least this many bytes are written with streaming stores on the vector paths
-// (16 MiB unless changed). Benchmarks move it to compare the two store kinds on one frame size.
+// (4 MiB unless changed). Benchmarks move it to compare the two store kinds on one frame size.
 std::size_t StreamingThreshold();
 void SetStreamingThreshold(std::size_t bytes);
 

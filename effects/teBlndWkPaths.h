@@ -43,10 +43,12 @@ struct PackedJob {
     bool streamStores;  // the block is past the streaming threshold (see below)
 };
 
-// Blocks from this size on are far larger than the caches: the vector paths then write Work
-// with streaming stores, which skip reading each line before overwriting it. Smaller frames
-// keep Work in the cache for the copy to the screen that follows.
-inline constexpr std::size_t kStreamingBytes = std::size_t(16) << 20;
+// From this block size on the vector paths write Work with streaming stores, which skip reading
+// each line before overwriting it. A frame's working set is four such blocks (Src, Dst, Work and
+// the screen Work is copied to next); past 4 MiB a block that set outgrows common last-level
+// caches, and the blend-and-copy frame measured faster streamed (blend_bench,
+// BM_PairStreamingOverCachedFrame). Smaller frames keep Work in the cache for that copy.
+inline constexpr std::size_t kStreamingBytes = std::size_t(4) << 20;
 
 // The word rule, for the scalar loops and the tails of the vector ones.
 template <Lanes L>

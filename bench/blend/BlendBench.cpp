@@ -332,6 +332,23 @@ void BM_PairPacked16OverStream3(benchmark::State& state) {
         });
 }
 
+// The frame as the effect shows it (blend, then copy of Work) with Work written through the cache
+// (base) and with streaming stores (subject), whatever the frame size: ratio < 1 means
+// streaming pays even though the copy then reads Work from memory.
+void BM_PairStreamingOverCachedFrame(benchmark::State& state) {
+    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    std::vector<std::uint32_t> screen(f.Pixels());
+    const std::size_t saved = effects::detail::StreamingThreshold();
+    auto frame = [&](int level, std::size_t threshold) {
+        effects::detail::SetStreamingThreshold(threshold);
+        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        std::memcpy(screen.data(), f.work.data(), f.Bytes32());
+    };
+    RunPaired(
+        state, [&](int level) { frame(level, SIZE_MAX); }, [&](int level) { frame(level, 0); });
+    effects::detail::SetStreamingThreshold(saved);
+}
+
 void BM_PairPixmanOverTrueColor(benchmark::State& state) {
     Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
     PixmanFade fade(f);
@@ -380,6 +397,7 @@ BENCHMARK(BM_DissolveFrame)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CountEqualWords)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_PairTrueColorOverStream3)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PairPacked16OverStream3)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_PairStreamingOverCachedFrame)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PairPixmanOverTrueColor)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PairSdlOverTrueColor)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_BlendTrueColorPath)

@@ -60,6 +60,7 @@ def main():
     print("|---|---:|---:|")
     for label, n in [("BlendTrueColor / Stream3", "BM_PairTrueColorOverStream3"),
                      ("BlendPacked16 / Stream3 (16-bit blocks)", "BM_PairPacked16OverStream3"),
+                     ("blend + copy: streaming / cached stores", "BM_PairStreamingOverCachedFrame"),
                      ("PixmanFade / BlendTrueColor", "BM_PairPixmanOverTrueColor"),
                      ("SdlFade / BlendTrueColor", "BM_PairSdlOverTrueColor")]:
         cells = [f"{m[n + s]['ratio']:.2f}" if n + s in m else "-" for s in ("/1920/1080", "/3840/2160")]
