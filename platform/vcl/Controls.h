@@ -319,8 +319,6 @@ protected:
     virtual bool DoKeyDown(TMessage& message);
     virtual void KeyDown(std::uint16_t& key, TShiftState shift);
     virtual void KeyUp(std::uint16_t& key, TShiftState shift);
-    void Resize() override;
-    void ParentColorChanged() override;
     void BoundsChanged() override;
     // Places the window in the z-order its Controls position asks for.
     void UpdateZOrder();

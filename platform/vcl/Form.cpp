@@ -168,10 +168,6 @@ void TCustomForm::CreateParams(TCreateParams& p) {
     p.WndParent = ParentWindow();
 }
 
-void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
-
-void TCustomForm::VisibleChanging() {}
-
 void TCustomForm::CMVisibleChanged(TMessage&) {
     if (Visible()) {
         user::HWND h = Handle();

@@ -92,8 +92,6 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
-    void CreateWnd() override;
-    void VisibleChanging() override;
     void Notification(TComponent* component, TOperation operation) override;
 
     void WMClose(TMessage& m);

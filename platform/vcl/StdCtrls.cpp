@@ -46,7 +46,7 @@ TClass TCustomEdit::StaticClass() {
                                        .Enum("BorderStyle", "TBorderStyle", kBorderStyleNames, &TCustomEdit::BorderStyle,
                                              &TCustomEdit::SetBorderStyle)
                                        .Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
-                                       .Property("Text", &TCustomEdit::EditText, &TCustomEdit::SetCaption)
+                                       .Property("Text", &TCustomEdit::EditText, &TCustomEdit::SetEditText)
                                        .Build();
     return &info;
 }

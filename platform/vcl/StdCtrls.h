@@ -22,7 +22,9 @@ public:
     void SetBorderStyle(TBorderStyle s);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v) { readOnly_ = v; }
-    const std::string& EditText() const { return TControl::Caption(); }
+    // The published Text: the line of an edit, all lines of a memo.
+    std::string EditText() const { return Text(); }
+    void SetEditText(const std::string& s) { SetText(s); }
 
 protected:
     void CreateParams(TCreateParams& params) override;

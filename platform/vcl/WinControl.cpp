@@ -432,8 +432,6 @@ void TWinControl::BoundsChanged() {
     Realign();
 }
 
-void TWinControl::Resize() { TControl::Resize(); }
-
 base::RECT TWinControl::ClientRect() const {
     if (handle_) {
         base::RECT r{};
@@ -732,8 +730,6 @@ void TWinControl::Loaded() {
     if (controlState_.Contains(TControlStateFlag::csAlignmentNeeded)) Realign();
     if (Parent()) Parent()->Realign();
 }
-
-void TWinControl::ParentColorChanged() { TControl::ParentColorChanged(); }
 
 // ---- cursor ----
 
