@@ -118,6 +118,17 @@ TEST(Slides, EscEndsTheShowWhateverModifiersAreHeld) {
     }
 }
 
+TEST(Slides, TheSystemsCloseCommandEndsEvenAStalledShow) {
+    ShowHarness show;
+    AddSlides(show, 3);
+    show.Options({"x", "100", "y", "0"});  // interval 0: stalled on slide 1
+    show.Host().Schedule(std::int64_t(2500) * 1'000'000, host::QuitEvent());
+    EXPECT_EQ(show.Run(), 0);
+    EXPECT_EQ(show.EndedAtMs(), 2500);
+    EXPECT_EQ(show.Changes().size(), 1u);
+    EXPECT_FALSE(show.TimedOut());
+}
+
 TEST(Slides, OtherKeysAreIgnored) {
     ShowHarness show;
     AddSlides(show, 2);
