@@ -6,9 +6,12 @@
 // The block kernels see raw memory only: a pixel block is a run of little-endian 32-bit words
 // (row padding included); they never look at rows, never clip and never fail. A ByteCount below
 // 4 writes nothing; a ByteCount that is not a multiple of 4 leaves its last 1..3 bytes alone.
-// Work may be Dst or Src itself but must not overlap them otherwise. Each kernel writes the same bytes on every CPU: the fast
-// paths (AVX2, AVX-512) are chosen once at run time and agree with the portable one to the bit.
+// Work may be Dst or Src itself but must not overlap them otherwise. Each kernel writes the same
+// bytes on every CPU: the fast paths (AVX2, AVX-512) are chosen once at run time and agree with
+// the portable one to the bit. Blocks from 4 MiB on are written with streaming stores, so they
+// leave the cache; smaller ones stay in it.
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,7 +62,10 @@ struct TTEDissolveCell {
 // The order in which the 64 cells turn from the before to the after image: DissolveOrder[k - 1]
 // is the cell of step k (1..64).
 extern const std::array<TTEDissolveCell, 64> DissolveOrder;
-inline TTEDissolveCell DissolveCell(int step) { return DissolveOrder[static_cast<std::size_t>(step - 1)]; }
+inline TTEDissolveCell DissolveCell(int step) {
+    assert(step >= 1 && step <= 64);
+    return DissolveOrder[static_cast<std::size_t>(step - 1)];
+}
 
 // The dissolve frame of Level 1..63 on plain device contexts. Mask is the pass's 8x8 monochrome
 // bitmap (white when created): cells 1..Level of DissolveOrder are set black in it, then it
