@@ -57,7 +57,24 @@ void BlendLoop(const PackedJob& job) {
     const __m128i m = _mm_set1_epi32(static_cast<int>(job.m));  // _mm_mul_epu32 reads lanes 0 and 2
     const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
     const __m128i wv = _mm_set1_epi16(static_cast<short>(job.weight));
-    const std::size_t vectors = job.words / 4;
+    std::size_t words = job.words;
+    if constexpr (!Skip) {
+        // Streaming stores need Work aligned to 16 bytes: a few scalar words first.
+        const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+        if (streaming) {
+            std::size_t head = ((16 - (reinterpret_cast<std::uintptr_t>(w) & 15)) & 15) / 4;
+            if (head > words) head = words;
+            BlendWordsScalar<L, false>(w, a, b, head, job.m, job.s);
+            w += head * 4, a += head * 4, b += head * 4, words -= head;
+            for (; words >= 4; words -= 4, w += 16, a += 16, b += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(w), BlendAny<L>(x, y, m, s, wv));
+            }
+            _mm_sfence();
+        }
+    }
+    const std::size_t vectors = words / 4;
     for (std::size_t v = 0; v < vectors; ++v, w += 16, a += 16, b += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
@@ -72,7 +89,7 @@ void BlendLoop(const PackedJob& job) {
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w), BlendAny<L>(x, y, m, s, wv));
     }
-    BlendWordsScalar<L, Skip>(w, a, b, job.words % 4, job.m, job.s);
+    BlendWordsScalar<L, Skip>(w, a, b, words % 4, job.m, job.s);
 }
 
 }  // namespace

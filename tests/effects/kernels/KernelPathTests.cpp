@@ -185,6 +185,35 @@ TEST_P(AllPaths, CountEqualWordsMatchesAPlainCount) {
     }
 }
 
+// Streaming and cached stores write the same bytes, on every path, at any alignment.
+TEST_P(AllPaths, StreamingStoresWriteWhatCachedStoresWrite) {
+    KERNEL_TEST_FORCE_PATH(scope, GetParam());
+    std::mt19937 rng(4711u + unsigned(GetParam()));
+    const TTEKernelFormat formats[] = {TTEKernelFormat::kf15Bit, TTEKernelFormat::kf16Bit, TTEKernelFormat::kf32Bit};
+    for (std::size_t words : Lengths()) {
+        for (std::size_t workOffset : {0, 1, 4, 8, 12, 36}) {
+            const TTEKernelFormat format = formats[rng() % 3];
+            const int level = 1 + int(rng() % (IsPacked16(format) ? 31u : 254u));
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " level " << level << " words " << words
+                                            << " work offset " << workOffset);
+            const auto srcBlock = RandomBytes(rng, words * 4), dstBlock = RandomBytes(rng, words * 4);
+            const Placed src = Place(srcBlock, rng() % 5, rng), dst = Place(dstBlock, rng() % 5, rng);
+            const Placed initial = Place(RandomBytes(rng, words * 4), workOffset, rng);
+            Placed cached = initial, streamed = initial;
+            const auto bytes = std::ptrdiff_t(words * 4);
+            {
+                StreamingScope never(SIZE_MAX);
+                effects::BlendPacked(cached.data(), dst.data(), src.data(), bytes, level, format, 0);
+            }
+            {
+                StreamingScope always(0);
+                effects::BlendPacked(streamed.data(), dst.data(), src.data(), bytes, level, format, 0);
+            }
+            ASSERT_EQ(streamed.buffer, cached.buffer);
+        }
+    }
+}
+
 // Work may be Src or Dst itself: every word depends only on the words of its own index.
 TEST_P(AllPaths, BlendInPlaceOverEitherSourceGivesTheSameFrame) {
     KERNEL_TEST_FORCE_PATH(scope, GetParam());
