@@ -18,7 +18,7 @@
 
 namespace app::test {
 
-std::vector<std::uint8_t> MakeJpeg(const JpegSpec& spec) {
+std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -26,23 +26,23 @@ std::vector<std::uint8_t> MakeJpeg(const JpegSpec& spec) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(spec.width);
-    c.image_height = JDIMENSION(spec.height);
-    c.input_components = spec.components;
-    c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 4 ? JCS_CMYK : JCS_RGB;
+    c.image_width = JDIMENSION(recipe.width);
+    c.image_height = JDIMENSION(recipe.height);
+    c.input_components = recipe.components;
+    c.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : recipe.components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
-    if (spec.progressive) jpeg_simple_progression(&c);
+    if (recipe.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(spec.width) * std::size_t(spec.components));
-    for (int x = 0; x < spec.width; ++x) {
-        JSAMPLE* p = &row[std::size_t(x) * std::size_t(spec.components)];
-        if (spec.components == 1) {
-            p[0] = spec.color.r;
-        } else if (spec.components == 3) {
-            p[0] = spec.color.r, p[1] = spec.color.g, p[2] = spec.color.b;
+    std::vector<JSAMPLE> row(std::size_t(recipe.width) * std::size_t(recipe.components));
+    for (int x = 0; x < recipe.width; ++x) {
+        JSAMPLE* p = &row[std::size_t(x) * std::size_t(recipe.components)];
+        if (recipe.components == 1) {
+            p[0] = recipe.color.r;
+        } else if (recipe.components == 3) {
+            p[0] = recipe.color.r, p[1] = recipe.color.g, p[2] = recipe.color.b;
         } else {  // as stored by the common writers: inverted CMYK
-            p[0] = JSAMPLE(spec.color.r), p[1] = JSAMPLE(spec.color.g), p[2] = JSAMPLE(spec.color.b), p[3] = 255;
+            p[0] = JSAMPLE(recipe.color.r), p[1] = JSAMPLE(recipe.color.g), p[2] = JSAMPLE(recipe.color.b), p[3] = 255;
         }
     }
     while (c.next_scanline < c.image_height) {
@@ -111,7 +111,7 @@ void ShowHarness::AddText(const std::string& name, const std::string& text) {
     AddFile(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-void ShowHarness::AddSlide(const std::string& name, const JpegSpec& spec) { AddFile(name, MakeJpeg(spec)); }
+void ShowHarness::AddSlide(const std::string& name, const JpegRecipe& recipe) { AddFile(name, MakeJpeg(recipe)); }
 
 void ShowHarness::Options(const std::vector<std::string>& lines) {
     std::string text;

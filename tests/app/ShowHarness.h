@@ -22,14 +22,14 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
-struct JpegSpec {
+struct JpegRecipe {
     int width = 16;
     int height = 12;
     Rgb color{200, 40, 40};
     int components = 3;  // 1 gray, 3 colour, 4 CMYK
     bool progressive = false;
 };
-std::vector<std::uint8_t> MakeJpeg(const JpegSpec& spec);
+std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe);
 // The same file with the frame header claiming another size.
 std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height);
 
@@ -68,7 +68,7 @@ public:
     const std::string& Folder() const { return folder_; }  // with its closing '/'
     std::string DataFolder() const { return folder_ + "Data"; }
     void MakeDataFolder();
-    void AddSlide(const std::string& name, const JpegSpec& spec = {});
+    void AddSlide(const std::string& name, const JpegRecipe& recipe = {});
     void AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
     void AddText(const std::string& name, const std::string& text);
     // Options.opt from lines joined by CR LF.

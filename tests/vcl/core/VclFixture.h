@@ -30,7 +30,7 @@ struct ShownBox {
 
 class VclStage {
 public:
-    explicit VclStage(host::ScreenSpec spec = TestScreen()) : clockScope(clock), host(spec), desktop(host) {
+    explicit VclStage(host::ScreenSpec screen = TestScreen()) : clockScope(clock), host(screen), desktop(host) {
         host.SetIdleHook([this] { AnswerBoxes(); });
     }
 
