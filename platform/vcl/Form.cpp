@@ -37,7 +37,7 @@ const std::string* FindFormDescription(TClass formClass) {
 
 TClass TCustomForm::StaticClass() {
     static const TClassInfo info =
-        ClassInfoBuilder<TCustomForm, TWinControl>("TCustomForm")
+        ClassInfoBuilder<TCustomForm, TScrollingWinControl>("TCustomForm")
             .Enum("BorderStyle", "TFormBorderStyle", kBorderStyleNames, &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
             .Enum("FormStyle", "TFormStyle", kFormStyleNames, &TCustomForm::FormStyle, &TCustomForm::SetFormStyle)
             .Enum("WindowState", "TWindowState", kWindowStateNames, &TCustomForm::WindowState, &TCustomForm::SetWindowState)
@@ -67,7 +67,7 @@ TClass TForm::StaticClass() {
     return &info;
 }
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner) {
     controlStyle_ += {TControlStyleFlag::csAcceptsControls, TControlStyleFlag::csSetCaption, TControlStyleFlag::csDoubleClicks};
     SetVisibleField(false);
     left_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,68 @@ enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnl
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
 
-class TCustomForm : public TWinControl {
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+enum class TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
+
+// One scroll bar of a scrolling container. It shows (the window's WS_HSCROLL / WS_VSCROLL) while
+// Visible and Range is larger than the client extent it scrolls; Position is kept in 0 .. Range
+// less that extent.
+class TControlScrollBar : public TPersistent {
+public:
+    TControlScrollBar(class TScrollingWinControl& control, TScrollBarKind kind) : control_(control), kind_(kind) {}
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+
+    TScrollBarKind Kind() const { return kind_; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    TScrollBarStyle Style() const { return style_; }
+    void SetStyle(TScrollBarStyle s) { style_ = s; }
+    int Range() const { return range_; }
+    void SetRange(int r);
+    int Position() const { return position_; }
+    void SetPosition(int p);
+    // Whether the window shows this bar now.
+    bool IsScrollBarVisible() const;
+    void Assign(const TPersistent* source) override;
+
+private:
+    friend class TScrollingWinControl;
+    int Extent() const;
+    TScrollingWinControl& control_;
+    TScrollBarKind kind_;
+    bool visible_ = true;
+    TScrollBarStyle style_ = TScrollBarStyle::ssRegular;
+    int range_ = 0;
+    int position_ = 0;
+};
+
+// A windowed control whose client area can be larger than its window (forms are these).
+class TScrollingWinControl : public TWinControl {
+public:
+    explicit TScrollingWinControl(TComponent* owner);
+    ~TScrollingWinControl() override;
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+
+    TControlScrollBar* HorzScrollBar() const { return horz_.get(); }
+    TControlScrollBar* VertScrollBar() const { return vert_.get(); }
+    void SetHorzScrollBar(TControlScrollBar* bar) { horz_->Assign(bar); }
+    void SetVertScrollBar(TControlScrollBar* bar) { vert_->Assign(bar); }
+    // Shows or hides the bars as their ranges and the client size ask.
+    void UpdateScrollBars();
+
+protected:
+    void CreateWnd() override;
+    void Resize() override;
+
+private:
+    std::unique_ptr<TControlScrollBar> horz_;
+    std::unique_ptr<TControlScrollBar> vert_;
+    bool updating_ = false;
+};
+
+class TCustomForm : public TScrollingWinControl {
 public:
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
@@ -119,7 +181,7 @@ public:
     TClass ClassType() const override { return StaticClass(); }
 };
 
-// Registers the library's component classes (forms, timer, image, edit, memo, list boxes) for
+// Registers the library's component classes (forms, timer, image, edit, memo, list boxes, tool window) for
 // the form reader; the application does this when it is made. Repeating it does nothing.
 void RegisterStandardClasses();
 
