@@ -239,7 +239,7 @@ TEST_P(AllPaths, BlendInPlaceOverEitherSourceGivesTheSameFrame) {
 INSTANTIATE_TEST_SUITE_P(Paths, FastPaths, testing::Values(KernelPath::kAvx2, KernelPath::kAvx512), PathParamName);
 INSTANTIATE_TEST_SUITE_P(Paths, AllPaths, kAllPaths, PathParamName);
 
-TEST(KernelPathChoice, ForcingAnUnsupportedPathChangesNothing) {
+TEST(KernelPathChoice, ForcingSucceedsExactlyForSupportedPathsAndResetRestores) {
     const KernelPath before = effects::detail::ActiveKernelPath();
     for (KernelPath path : {KernelPath::kPortable, KernelPath::kAvx2, KernelPath::kAvx512}) {
         const bool supported = effects::detail::CpuSupports(path);
