@@ -32,6 +32,28 @@ TClass TSwatchControl::StaticClass() {
     return &info;
 }
 
+// A windowed control painting itself on its canvas: its client in one colour, a dot in another.
+class TPainted : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+    int paints = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        Canvas()->Brush().SetColor(clLime);
+        Canvas()->FillRect(ClientRect());
+        Canvas()->SetPixel(1, 1, clRed);
+    }
+};
+
+TClass TPainted::StaticClass() {
+    static const TClassInfo info = ClassInfoBuilder<TPainted, TCustomControl>("TPainted").Build();
+    return &info;
+}
+
 class ControlTest : public VclTest {
 protected:
     TForm* MakeForm(int w, int h, TColor color = clBlack) {
@@ -191,6 +213,34 @@ TEST_F(ControlTest, ShownFormPaintsItsChildrenOnScreen) {
     stage.Pump();
     EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 255, 0));
     EXPECT_EQ(stage.Screen(15, 10), base::RGB(0, 0, 255));
+}
+
+TEST_F(ControlTest, CustomControlPaintsOnItsCanvasOnScreenAndIntoAHandedInDc) {
+    MakeForm(60, 40, clBlue);
+    auto* painted = new TPainted(form);
+    painted->SetBounds(10, 10, 20, 10);
+    painted->SetParent(form);
+    form->Show();
+    stage.Pump();
+    EXPECT_EQ(stage.Screen(9, 9), base::RGB(0, 0, 255));
+    EXPECT_EQ(stage.Screen(10, 10), base::RGB(0, 255, 0));
+    EXPECT_EQ(stage.Screen(11, 11), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.Screen(29, 19), base::RGB(0, 255, 0));
+    EXPECT_EQ(user::GetClassName(painted->Handle()), "TPainted");
+
+    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
+    gdi::HBITMAP bmp = gdi::CreateDIBitmap(20, 10, gdi::PixelFormat::Bgrx32);
+    gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
+    const int before = painted->paints;
+    user::SendMessage(painted->Handle(), user::WM_PAINT, reinterpret_cast<std::uintptr_t>(mem), 0);
+    EXPECT_EQ(painted->paints, before + 1);
+    EXPECT_EQ(gdi::GetPixel(mem, 0, 0), base::RGB(0, 255, 0));
+    EXPECT_EQ(gdi::GetPixel(mem, 1, 1), base::RGB(255, 0, 0));
+    gdi::SelectObject(mem, old);
+    gdi::DeleteObject(bmp);
+    gdi::DeleteDC(mem);
+    // The canvas gave the DC back: it holds none between paints.
+    EXPECT_FALSE(painted->Canvas()->HandleAllocated());
 }
 
 TEST_F(ControlTest, DoubleBufferedPaintsTheSame) {
