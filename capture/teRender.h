@@ -3,6 +3,7 @@
 // screen, screen grabs, and the display's pixel format and palette utilities every bitmap of the
 // engine is made with. This header gathers the module's pieces.
 #include "capture/Bitmaps.h"
+#include "capture/ControlPalettes.h"
 #include "capture/PixelFormat.h"
 #include "capture/ScreenFormat.h"
 

@@ -144,6 +144,8 @@ public:
     bool Showing() const;
     // Marks the control's area for repainting; Update paints what is pending now.
     virtual void Invalidate();
+    // The palette the control draws with; none unless its class supplies one.
+    virtual gdi::HPALETTE GetPalette() { return nullptr; }
     virtual void Update();
     void Repaint();
     void Refresh() { Repaint(); }

@@ -74,6 +74,8 @@ public:
 
     // Where the picture is drawn, in client coordinates.
     base::RECT DestRect() const;
+    // The picture's palette (none for a picture without one).
+    gdi::HPALETTE GetPalette() override;
 
 protected:
     void Paint() override;

@@ -61,6 +61,11 @@ base::RECT TImage::DestRect() const {
     return r;
 }
 
+gdi::HPALETTE TImage::GetPalette() {
+    TGraphic* graphic = picture_->Graphic();
+    return graphic ? graphic->Palette() : nullptr;
+}
+
 void TImage::Paint() {
     TGraphic* g = picture_->Graphic();
     if (!g) return;
