@@ -1,13 +1,35 @@
 #include "app/Program.h"
 
 #include "app/Unit1.h"
+#include "capture/teRender.h"
+#include "effects/teBlend.h"
 #include "platform/user/Desktop.h"
 #include "platform/vcl/Forms.h"
+#include "transitions/FlickerFree.h"
 
 namespace app {
 
+namespace {
+
+// The engine's modules start before any form exists, in dependency order, and their
+// process-wide objects go after the form and its parts.
+class EngineModules {
+public:
+    EngineModules() {
+        capture::InitializeCapture();  // measures the screen once
+        transitions::InitializeTransitions();
+        effects::InitializeBlend();
+    }
+    ~EngineModules() { transitions::FinalizeTransitions(); }
+    EngineModules(const EngineModules&) = delete;
+    EngineModules& operator=(const EngineModules&) = delete;
+};
+
+}  // namespace
+
 int RunSlideshow(host::Host& host, const RunObserver& observer) {
     user::Desktop desktop(host);
+    EngineModules modules;
     ResetProgramState();
     vcl::RegisterFormDescription("TForm1", kUnit1Description);
     {

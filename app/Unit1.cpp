@@ -22,6 +22,8 @@ vcl::TClass TForm1::StaticClass() {
                                             .Field("FileListBox1", &TForm1::FileListBox1)
                                             .Field("Memo1", &TForm1::Memo1)
                                             .Field("Timer1", &TForm1::Timer1)
+                                            .Field("TransitionList1", &TForm1::TransitionList1)
+                                            .Field("Transition1", &TForm1::Transition1)
                                             .Method("FormCreate", &TForm1::FormCreate)
                                             .Method("Timer1Timer", &TForm1::Timer1Timer)
                                             .Method("FormKeyDown", &TForm1::FormKeyDown)
@@ -34,7 +36,7 @@ std::string TForm1::OptionsLine(std::int32_t index) const { return Memo1->Lines(
 void TForm1::ReadStartupOptions() {
     try {
         Memo1->Lines()->LoadFromFile(AppFolder + "Data/" + "Options.opt");
-        CrossFadeMilliseconds = vcl::StrToInt(OptionsLine(1));
+        Transition1->SetMilliseconds(vcl::StrToInt(OptionsLine(1)));
         Timer1->SetInterval(std::uint32_t(vcl::StrToInt(OptionsLine(3))));
         IntervalLine = 4;
     } catch (...) {

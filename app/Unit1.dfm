@@ -46,4 +46,9 @@ object Form1: TForm1
     Enabled = False
     OnTimer = Timer1Timer
   end
+  object TransitionList1: TTransitionList
+    object Transition1: TBlendTransition
+      Milliseconds = 1000
+    end
+  end
 end

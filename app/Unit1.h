@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "effects/teBlend.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "transitions/TransEff.h"
 
 namespace app {
 
@@ -30,10 +32,10 @@ public:
     vcl::TFileListBox* FileListBox1 = nullptr;
     vcl::TMemo* Memo1 = nullptr;
     vcl::TTimer* Timer1 = nullptr;
-
-    // How long every cross-fade between two slides lasts, ms, as the options give it (signed,
-    // stored as read; 1000 unless line 1 holds a number).
-    std::int32_t CrossFadeMilliseconds = 1000;
+    transitions::TTransitionList* TransitionList1 = nullptr;
+    // The cross-fade; its Milliseconds (1000 in the description) is replaced by options line 1
+    // when that holds a number, sign included.
+    effects::TBlendTransition* Transition1 = nullptr;
 
     void FormCreate(vcl::TObject* sender);
     void Timer1Timer(vcl::TObject* sender);

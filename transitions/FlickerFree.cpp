@@ -21,6 +21,8 @@ void TFlickerFreeTransition::RenderTransition(TTETransitionData& data) {
 }
 
 void InitializeTransitions() {
+    // Form descriptions hold the list by class name.
+    vcl::RegisterClass(TTransitionList::StaticClass());
     RegisterTransitionEffect(TFlickerFreeTransition::StaticClass());
     FlickerFreeTransition = new TFlickerFreeTransition(nullptr);
     FlickerFreeTransition->FlickerFreeWhenDisabled = true;

@@ -159,7 +159,7 @@ int ShowHarness::Run(double limitMs) {
         s.intervalLine = IntervalLine;
         s.appFolder = AppFolder;
         s.interval = Form1->Timer1->Interval();
-        s.crossFade = Form1->CrossFadeMilliseconds;
+        s.crossFade = Form1->Transition1->Milliseconds();
         s.timerEnabled = Form1->Timer1->Enabled();
         s.count = Form1->FileListBox1->Count();
         s.index = Form1->FileListBox1->ItemIndex();
