@@ -2,28 +2,10 @@
 
 #include "capture/ScreenFormat.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/user/User.h"
+#include "platform/user/Guards.h"
 #include "platform/vcl/Controls.h"
 
 namespace capture {
-
-namespace {
-
-// A window's DC, released also when an error passes.
-class WindowDC {
-public:
-    explicit WindowDC(user::HWND wnd) : wnd_(wnd), dc_(user::GetDC(wnd)) {}
-    ~WindowDC() { user::ReleaseDC(wnd_, dc_); }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    gdi::HDC get() const { return dc_; }
-
-private:
-    user::HWND wnd_;
-    gdi::HDC dc_;
-};
-
-}  // namespace
 
 bool RealizeControlPalettes(vcl::TControl* control, bool background) {
     if (!control || !ScreenIsPaletted(false)) return false;
@@ -33,7 +15,7 @@ bool RealizeControlPalettes(vcl::TControl* control, bool background) {
         auto* windowed = dynamic_cast<vcl::TWinControl*>(control);
         if (!windowed) windowed = control->Parent();
         if (windowed) {
-            WindowDC dc(windowed->Handle());
+            user::WindowDC dc(windowed->Handle());
             gdi::HPALETTE previous = gdi::SelectPalette(dc.get(), palette, background);
             gdi::RealizePalette(dc.get());
             gdi::SelectPalette(dc.get(), previous, true);

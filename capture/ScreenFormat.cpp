@@ -3,40 +3,23 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/user/User.h"
+#include "platform/user/Guards.h"
 
 namespace capture {
 
 std::int32_t CachedScreenBits = 0;
 TTEPixelFormat CachedScreenFormat = tepfDevice;
 
-namespace {
-
-// The screen DC, released also when an error passes.
-class ScreenDC {
-public:
-    ScreenDC() : dc_(user::GetDC(0)) {}
-    ~ScreenDC() { user::ReleaseDC(0, dc_); }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    gdi::HDC get() const { return dc_; }
-
-private:
-    gdi::HDC dc_;
-};
-
-}  // namespace
-
 int ScreenBitsPerPixel(bool refresh) {
     if (refresh) {
-        ScreenDC screen;
+        user::WindowDC screen;
         CachedScreenBits = gdi::GetDeviceCaps(screen.get(), gdi::PLANES) * gdi::GetDeviceCaps(screen.get(), gdi::BITSPIXEL);
     }
     return CachedScreenBits;
 }
 
 TTEPixelFormat DetectHighColorFormat() {
-    ScreenDC screen;
+    user::WindowDC screen;
     gdi::HDC memory = gdi::CreateCompatibleDC(screen.get());
     gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen.get(), 10, 10);
     gdi::HBITMAP old = gdi::SelectObject(memory, bitmap);
@@ -74,7 +57,7 @@ bool ScreenIsPaletted(bool refresh) { return ScreenBitsPerPixel(refresh) == 8; }
 bool ScreenIsDirectColor(bool refresh) { return ScreenBitsPerPixel(refresh) > 8; }
 
 gdi::HPALETTE CreateSystemPalette() {
-    ScreenDC screen;
+    user::WindowDC screen;
     // A device may claim more than 256 entries; the record holds 256.
     const int count = std::clamp(gdi::GetDeviceCaps(screen.get(), gdi::SIZEPALETTE), 0, 256);
     auto log = std::make_unique<gdi::LOGPALETTE>();

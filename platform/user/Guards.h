@@ -1,0 +1,23 @@
+#pragma once
+// Scope guards for the window manager's DCs, in the manner of platform/gdi/Guards.h: what one
+// takes, it gives back on leaving, also when an exception passes. None of them copies or moves.
+#include "platform/user/User.h"
+
+namespace user {
+
+// GetDC(wnd) now (nullptr: the whole screen), ReleaseDC on leaving. Goes through the import slots like
+// the calls it wraps, so inside a redirected paint it hands out the capture's DC.
+class [[nodiscard]] WindowDC {
+public:
+    explicit WindowDC(HWND wnd = nullptr) : wnd_(wnd), dc_(GetDC(wnd)) {}
+    ~WindowDC() { ReleaseDC(wnd_, dc_); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND wnd_;
+    HDC dc_;
+};
+
+}  // namespace user
