@@ -36,16 +36,33 @@ void PaintText(HWND hwnd, HDC dc, const RECT& r, unsigned format) {
     gdi::SelectObject(dc, oldFont);
 }
 
+// The DC a control paints into on WM_PAINT or WM_PRINTCLIENT. Like the standard controls, a
+// WM_PAINT that brings a DC paints into it; without one the control begins a paint of its own,
+// ended on leaving.
+class ControlPaint {
+public:
+    ControlPaint(HWND hwnd, UINT msg, WPARAM wParam)
+        : hwnd_(hwnd), own_(msg == WM_PAINT && wParam == 0), dc_(own_ ? RealBeginPaint(hwnd, &ps_) : reinterpret_cast<HDC>(wParam)) {}
+    ~ControlPaint() {
+        if (own_) RealEndPaint(hwnd_, &ps_);
+    }
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    bool own_;
+    HDC dc_;
+};
+
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
-        PAINTSTRUCT ps;
-        // Like the standard controls, a WM_PAINT that brings a DC paints into it.
-            const bool own = msg == WM_PAINT && wParam == 0;
-            HDC dc = own ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+        const ControlPaint paint(hwnd, msg, wParam);
         RECT r;
         GetClientRect(hwnd, &r);
-        PaintText(hwnd, dc, r, gdi::DT_LEFT | gdi::DT_WORDBREAK);
-        if (own) RealEndPaint(hwnd, &ps);
+        PaintText(hwnd, paint.dc(), r, gdi::DT_LEFT | gdi::DT_WORDBREAK);
         return 0;
     }
     if (msg == WM_NCHITTEST) return HTTRANSPARENT;
@@ -59,10 +76,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
-            PAINTSTRUCT ps;
-            // Like the standard controls, a WM_PAINT that brings a DC paints into it.
-            const bool own = msg == WM_PAINT && wParam == 0;
-            HDC dc = own ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+            const ControlPaint paint(hwnd, msg, wParam);
+            HDC dc = paint.dc();
             RECT r;
             GetClientRect(hwnd, &r);
             const bool pressed = w && w->userData != 0;
@@ -72,7 +87,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             gdi::DrawEdge(dc, &inner, pressed ? gdi::EDGE_SUNKEN : gdi::EDGE_RAISED, gdi::BF_RECT | gdi::BF_MIDDLE);
             RECT text = pressed ? base::OffsetRect(r, 1, 1) : r;
             PaintText(hwnd, dc, text, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
-            if (own) RealEndPaint(hwnd, &ps);
             return 0;
         }
         case WM_ERASEBKGND: return 1;
@@ -136,12 +150,9 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
-            PAINTSTRUCT ps;
-            // Like the standard controls, a WM_PAINT that brings a DC paints into it.
-            const bool own = msg == WM_PAINT && wParam == 0;
-            HDC dc = own ? RealBeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+            const ControlPaint paint(hwnd, msg, wParam);
+            HDC dc = paint.dc();
             if (state && state->icon) PaintErrorIcon(dc, kMargin, kMargin);
-            if (own) RealEndPaint(hwnd, &ps);
             return 0;
         }
         case WM_COMMAND:
