@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Guards.h"
 #include "tests/gdi/text_canvas.h"
 
 namespace gdi {
@@ -16,24 +17,18 @@ using testing_canvas::Canvas;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-// Selects a font into a DC for the life of the object.
+// A font of its own, selected into a DC for the life of the object: put back first, then deleted.
 class ScopedFont {
 public:
     ScopedFont(HDC dc, const std::string& face, int height, int weight = 400)
-        : dc_(dc), font_(CreateFontIndirect(LOGFONT{height, weight, false, face})) {
-        old_ = SelectObject(dc_, font_);
-    }
-    ~ScopedFont() {
-        SelectObject(dc_, old_);
-        DeleteObject(font_);
-    }
-    ScopedFont(const ScopedFont&) = delete;
-    ScopedFont& operator=(const ScopedFont&) = delete;
+        : font_{CreateFontIndirect(LOGFONT{height, weight, false, face})}, selected_(dc, font_.handle) {}
 
 private:
-    HDC dc_;
-    HFONT font_;
-    HFONT old_;
+    struct Owned {
+        HFONT handle;
+        ~Owned() { DeleteObject(handle); }
+    } font_;
+    SelectedObject<HFONT> selected_;
 };
 
 // '#' where the pixel differs from `background`.
