@@ -66,65 +66,93 @@ int Mismatches(Stage& st, HWND w, bool whole) {
     return bad;
 }
 
-TEST(RandomTree, DcClippingMatchesTheReferenceThroughRandomChanges) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
-        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        Stage st(SmallScreen(base::PixelFormat::Bgrx32, 32, kW, kH));
-        std::vector<std::unique_ptr<Painter>> painters;
-        std::vector<HWND> windows;
-        auto randomStyle = [&] {
-            DWORD s = WS_VISIBLE;
-            if (pick(0, 1)) s |= WS_CLIPSIBLINGS;
-            if (pick(0, 1)) s |= WS_CLIPCHILDREN;
-            if (pick(0, 3) == 0) s |= WS_BORDER;
-            return s;
-        };
-        auto randomRect = [&] {
-            const int x = pick(-5, kW - 5), y = pick(-5, kH - 5);
-            return RECT{x, y, x + pick(3, 25), y + pick(3, 20)};
-        };
+// One seeded run: nine windows (three top-level, each later one a child of an earlier one) with
+// random styles and places, and the random changes the tests put them through. The order of the
+// draws is part of what a seed means, so it is fixed here for both tests.
+class RandomTreeRun {
+public:
+    enum class Change { Move, MoveWithOrWithoutRepaint, ShowOrHide, ToTopOrBottom, ClipStyle, Region, Border };
+
+    explicit RandomTreeRun(unsigned seed) : rng_(seed) {}
+
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    RECT RandomRect() {
+        const int x = Pick(-5, kW - 5), y = Pick(-5, kH - 5);
+        return RECT{x, y, x + Pick(3, 25), y + Pick(3, 20)};
+    }
+
+    // Window i paints in colorOf(i).
+    template <class ColorOf>
+    void Build(ColorOf colorOf) {
         for (int i = 0; i < 9; ++i) {
-            painters.push_back(std::make_unique<Painter>(RGB(10, 10, 10)));
-            HWND parent = i < 3 ? nullptr : windows[std::size_t(pick(0, i - 1))];
-            const DWORD style = randomStyle() | (parent ? WS_CHILD : WS_POPUP);
-            windows.push_back(st.Make(*painters.back(), style, randomRect(), parent));
+            painters.push_back(std::make_unique<Painter>(colorOf(i)));
+            HWND parent = i < 3 ? nullptr : windows[std::size_t(Pick(0, i - 1))];
+            DWORD style = WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP);
+            if (Pick(0, 1)) style |= WS_CLIPSIBLINGS;
+            if (Pick(0, 1)) style |= WS_CLIPCHILDREN;
+            if (Pick(0, 3) == 0) style |= WS_BORDER;
+            windows.push_back(st.Make(*painters.back(), style, RandomRect(), parent));
             ASSERT_NE(windows.back(), nullptr);
         }
-        for (int step = 0; step < 25; ++step) {
-            HWND w = windows[std::size_t(pick(0, int(windows.size()) - 1))];
-            switch (pick(0, 5)) {
-                case 0: {
-                    const RECT r = randomRect();
-                    MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, pick(0, 1) == 1);
-                    break;
-                }
-                case 1: ShowWindow(w, IsWindowVisible(w) ? SW_HIDE : SW_SHOWNA); break;
-                case 2:
-                    SetWindowPos(w, pick(0, 1) ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
-                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                    break;
-                case 3:
-                    SetWindowLong(w, GWL_STYLE,
-                                  GetWindowLong(w, GWL_STYLE) ^ (pick(0, 1) ? WS_CLIPSIBLINGS : WS_CLIPCHILDREN));
-                    break;
-                case 4: {
-                    const RECT r = randomRect();
-                    SetWindowRgn(w, pick(0, 2) ? gdi::CreateRectRgn(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2) : nullptr,
-                                 true);
-                    break;
-                }
-                default:
-                    SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) ^ WS_BORDER);
-                    SetWindowPos(w, nullptr, 0, 0, 0, 0,
-                                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                    break;
+    }
+
+    HWND RandomWindow() { return windows[std::size_t(Pick(0, int(windows.size()) - 1))]; }
+
+    // Applies the change to w and lets the paints run.
+    void Apply(Change change, HWND w) {
+        switch (change) {
+            case Change::Move:
+            case Change::MoveWithOrWithoutRepaint: {
+                const RECT r = RandomRect();
+                const bool repaint = change == Change::Move || Pick(0, 1) == 1;
+                MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
+                break;
             }
-            st.Pump();
-            for (HWND x : windows) {
-                ASSERT_EQ(Mismatches(st, x, false), 0) << "client DC, step " << step;
-                ASSERT_EQ(Mismatches(st, x, true), 0) << "window DC, step " << step;
+            case Change::ShowOrHide: ShowWindow(w, IsWindowVisible(w) ? SW_HIDE : SW_SHOWNA); break;
+            case Change::ToTopOrBottom:
+                SetWindowPos(w, Pick(0, 1) ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                break;
+            case Change::ClipStyle:
+                SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) ^ (Pick(0, 1) ? WS_CLIPSIBLINGS : WS_CLIPCHILDREN));
+                break;
+            case Change::Region: {
+                const RECT r = RandomRect();
+                SetWindowRgn(w, Pick(0, 2) ? gdi::CreateRectRgn(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2) : nullptr,
+                             true);
+                break;
+            }
+            case Change::Border:
+                SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) ^ WS_BORDER);
+                SetWindowPos(w, nullptr, 0, 0, 0, 0,
+                             SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                break;
+        }
+        st.Pump();
+    }
+
+    Stage st{SmallScreen(base::PixelFormat::Bgrx32, 32, kW, kH)};
+    std::vector<std::unique_ptr<Painter>> painters;  // after st: they let go of the windows first
+    std::vector<HWND> windows;
+
+private:
+    std::mt19937 rng_;
+};
+
+TEST(RandomTree, DcClippingMatchesTheReferenceThroughRandomChanges) {
+    using Change = RandomTreeRun::Change;
+    constexpr Change kChanges[] = {Change::MoveWithOrWithoutRepaint, Change::ShowOrHide, Change::ToTopOrBottom,
+                                   Change::ClipStyle,                Change::Region,     Change::Border};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomTreeRun run(seed);
+        ASSERT_NO_FATAL_FAILURE(run.Build([](int) { return RGB(10, 10, 10); }));
+        for (int step = 0; step < 25; ++step) {
+            HWND w = run.RandomWindow();
+            run.Apply(kChanges[run.Pick(0, 5)], w);
+            for (HWND x : run.windows) {
+                ASSERT_EQ(Mismatches(run.st, x, false), 0) << "client DC, step " << step;
+                ASSERT_EQ(Mismatches(run.st, x, true), 0) << "window DC, step " << step;
             }
         }
     }
@@ -139,64 +167,30 @@ std::vector<COLORREF> Snapshot(Stage& st) {
 
 // What changes repaint must leave the screen as a repaint of everything would.
 TEST(RandomTree, ExposureLeavesTheScreenAsAFullRepaintWould) {
+    using Change = RandomTreeRun::Change;
+    constexpr Change kChanges[] = {Change::Move, Change::ShowOrHide, Change::ToTopOrBottom, Change::Region,
+                                   Change::Border};
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
-        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        Stage st(SmallScreen(base::PixelFormat::Bgrx32, 32, kW, kH));
-        std::vector<std::unique_ptr<Painter>> painters;
-        std::vector<HWND> windows;
-        auto randomRect = [&] {
-            const int x = pick(-5, kW - 5), y = pick(-5, kH - 5);
-            return RECT{x, y, x + pick(3, 25), y + pick(3, 20)};
-        };
-        for (int i = 0; i < 9; ++i) {
-            painters.push_back(std::make_unique<Painter>(RGB(std::uint8_t(20 * i + 20), std::uint8_t(200 - 15 * i), 90)));
-            HWND parent = i < 3 ? nullptr : windows[std::size_t(pick(0, i - 1))];
-            DWORD style = WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP);
-            if (pick(0, 1)) style |= WS_CLIPSIBLINGS;
-            if (pick(0, 1)) style |= WS_CLIPCHILDREN;
-            if (pick(0, 3) == 0) style |= WS_BORDER;
-            windows.push_back(st.Make(*painters.back(), style, randomRect(), parent));
-        }
-        st.Pump();
+        RandomTreeRun run(seed);
+        ASSERT_NO_FATAL_FAILURE(run.Build(
+            [](int i) { return RGB(std::uint8_t(20 * i + 20), std::uint8_t(200 - 15 * i), 90); }));
+        run.st.Pump();
         for (int step = 0; step < 25; ++step) {
-            HWND w = windows[std::size_t(pick(0, int(windows.size()) - 1))];
-            const int op = pick(0, 4);
-            switch (op) {
-                case 0: {
-                    const RECT r = randomRect();
-                    MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, true);
-                    break;
-                }
-                case 1: ShowWindow(w, IsWindowVisible(w) ? SW_HIDE : SW_SHOWNA); break;
-                case 2:
-                    SetWindowPos(w, pick(0, 1) ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
-                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                    break;
-                case 3: {
-                    const RECT r = randomRect();
-                    SetWindowRgn(w, pick(0, 2) ? gdi::CreateRectRgn(r.left / 2, r.top / 2, r.right / 2, r.bottom / 2) : nullptr,
-                                 true);
-                    break;
-                }
-                default:
-                    SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) ^ WS_BORDER);
-                    SetWindowPos(w, nullptr, 0, 0, 0, 0,
-                                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                    break;
-            }
-            st.Pump();
-            const std::vector<COLORREF> after = Snapshot(st);
+            HWND w = run.RandomWindow();
+            const int op = run.Pick(0, 4);
+            run.Apply(kChanges[op], w);
+            const std::vector<COLORREF> after = Snapshot(run.st);
             RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-            st.Pump();
-            const std::vector<COLORREF> fresh = Snapshot(st);
+            run.st.Pump();
+            const std::vector<COLORREF> fresh = Snapshot(run.st);
             int differ = 0;
             std::string where;
             for (std::size_t i = 0; i < after.size(); ++i)
                 if (after[i] != fresh[i] && differ++ < 4)
                     where += " (" + std::to_string(i % kW) + "," + std::to_string(i / kW) + ")";
-            ASSERT_EQ(differ, 0) << "step " << step << " op " << op << " window " << (std::find(windows.begin(), windows.end(), w) - windows.begin()) << where;
+            ASSERT_EQ(differ, 0) << "step " << step << " op " << op << " window "
+                                 << (std::find(run.windows.begin(), run.windows.end(), w) - run.windows.begin()) << where;
         }
     }
 }
