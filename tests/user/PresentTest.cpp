@@ -6,12 +6,21 @@
 namespace user::test {
 namespace {
 
-TEST(Present, BlockTransferOntoTheScreenIsPresentedBeforeItReturns) {
+// A fresh stage with one blue popup at r, painted, and the presents counted from there on.
+struct ShownPopup {
+    explicit ShownPopup(RECT r) : w(st.Make(p, WS_POPUP | WS_VISIBLE, r)) {
+        st.Pump();
+        st.host.ClearPresents();
+    }
     Stage st;
-    Painter p{RGB(0, 0, 255)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {10, 10, 50, 50});
-    st.Pump();
-    st.host.ClearPresents();
+    Painter p{RGB(0, 0, 255)};  // after st: it lets go of the window first
+    HWND w;
+};
+
+TEST(Present, BlockTransferOntoTheScreenIsPresentedBeforeItReturns) {
+    ShownPopup shown({10, 10, 50, 50});
+    Stage& st = shown.st;
+    HWND w = shown.w;
 
     HDC mem = gdi::CreateCompatibleDC(nullptr);
     HDC screen = GetDC(nullptr);
@@ -34,11 +43,9 @@ TEST(Present, BlockTransferOntoTheScreenIsPresentedBeforeItReturns) {
 }
 
 TEST(Present, OtherDrawingIsPresentedWhenTheQueueIsNextLookedAt) {
-    Stage st;
-    Painter p{RGB(0, 0, 255)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {10, 10, 50, 50});
-    st.Pump();
-    st.host.ClearPresents();
+    ShownPopup shown({10, 10, 50, 50});
+    Stage& st = shown.st;
+    HWND w = shown.w;
     HDC dc = GetDC(w);
     HBRUSH b = gdi::CreateSolidBrush(RGB(0, 255, 0));
     gdi::FillRect(dc, {0, 0, 5, 5}, b);
@@ -57,11 +64,9 @@ TEST(Present, OtherDrawingIsPresentedWhenTheQueueIsNextLookedAt) {
 }
 
 TEST(Present, PaintIsPresentedWhenItEnds) {
-    Stage st;
-    Painter p{RGB(0, 0, 255)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
-    st.Pump();
-    st.host.ClearPresents();
+    ShownPopup shown({0, 0, 20, 20});
+    Stage& st = shown.st;
+    HWND w = shown.w;
     InvalidateRect(w, nullptr, false);
     UpdateWindow(w);
     EXPECT_EQ(st.host.PresentCount(), 1);
