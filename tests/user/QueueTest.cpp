@@ -246,12 +246,17 @@ LRESULT CursorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-TEST(Queue, CursorOfTheWindowUnderThePointerDecidesItsVisibility) {
-    Stage st;
+// Registers "NoCursor": CursorProc, no class cursor.
+void RegisterCursorClass() {
     WNDCLASS wc;
     wc.lpszClassName = "NoCursor";
     wc.lpfnWndProc = CursorProc;
     ASSERT_NE(RegisterClass(wc), 0);
+}
+
+TEST(Queue, CursorOfTheWindowUnderThePointerDecidesItsVisibility) {
+    Stage st;
+    ASSERT_NO_FATAL_FAILURE(RegisterCursorClass());
     Painter p;
     st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});  // class cursor: the arrow
     CreateWindowEx(0, "NoCursor", "", WS_POPUP | WS_VISIBLE, 40, 0, 40, 40, nullptr, 0, nullptr);
@@ -272,10 +277,7 @@ TEST(Queue, CursorOfTheWindowUnderThePointerDecidesItsVisibility) {
 
 TEST(Queue, WindowAppearingUnderAStillPointerChoosesTheCursor) {
     Stage st;
-    WNDCLASS wc;
-    wc.lpszClassName = "NoCursor";
-    wc.lpfnWndProc = CursorProc;
-    ASSERT_NE(RegisterClass(wc), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterCursorClass());
     g_choice = nullptr;
     st.host.Inject(host::MouseEvent(host::InputEvent::Kind::MouseMove, 30, 30));
     st.Pump();
