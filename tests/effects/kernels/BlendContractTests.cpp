@@ -92,6 +92,15 @@ struct SkipFixture {
         work.resize(kWords * 4);
         for (std::size_t i = 0; i < kWords; ++i) SetWord(work, i, kSentinel);
     }
+
+    // Every word blended at `level`, but with `skipped` the agreeing words left at the sentinel.
+    void ExpectBlended(TTEKernelFormat format, int level, bool skipped) const {
+        for (std::size_t i = 0; i < kWords; ++i) {
+            const std::uint32_t want =
+                (skipped && i % 3 == 0) ? kSentinel : ExpectedWord(format, Word(src, i), Word(dst, i), level);
+            ASSERT_EQ(Word(work, i), want) << "word " << i;
+        }
+    }
 };
 
 struct SkipCase {
@@ -116,12 +125,7 @@ TEST(BlendSkipRule, EqualWordsUntouchedFromTenPercentOn) {
             SkipFixture f(1000u + unsigned(level));
             BlendPacked(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.work.size()), level, c.format,
                         c.equalPercent);
-            for (std::size_t i = 0; i < SkipFixture::kWords; ++i) {
-                const std::uint32_t want = (c.skips && i % 3 == 0)
-                                               ? kSentinel
-                                               : ExpectedWord(c.format, Word(f.src, i), Word(f.dst, i), level);
-                ASSERT_EQ(Word(f.work, i), want) << "word " << i;
-            }
+            ASSERT_NO_FATAL_FAILURE(f.ExpectBlended(c.format, level, c.skips));
         }
     }
 }
@@ -140,12 +144,7 @@ TEST(BlendSkipRule, RoutingGivesTheSkipToPackedFormatsOnly) {
         SkipFixture f(77);
         BlendPixelBlocks(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.work.size()), level, row.format,
                          100);
-        for (std::size_t i = 0; i < SkipFixture::kWords; ++i) {
-            const std::uint32_t want = (row.skips && i % 3 == 0)
-                                           ? kSentinel
-                                           : ExpectedWord(row.format, Word(f.src, i), Word(f.dst, i), level);
-            ASSERT_EQ(Word(f.work, i), want) << "word " << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(f.ExpectBlended(row.format, level, row.skips));
     }
 }
 
