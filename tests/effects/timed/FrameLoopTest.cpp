@@ -49,9 +49,11 @@ struct Pass {
         data = std::make_unique<transitions::TTETransitionData>(16, 8, src.get(), dst.get(), work.get(), window->Canvas(),
                                                                capture::ScreenPixelFormat(false));
         stage.host.ClearPresents();
-        start = double(stage.clock.Peek()) / 1e6;
+        start = NowMs();
     }
     void Run() { effect.RenderTransition(*data); }
+    // The simulated clock, in milliseconds.
+    double NowMs() const { return double(stage.clock.Peek()) / 1e6; }
     bool ShowsDst() const {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x)
@@ -92,7 +94,7 @@ TEST(FrameLoop, CheapFramesArePaddedSoEveryStepFillsTheDuration) {
     const auto& t = pass.effect.times;
     for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NEAR(t[i] - t[i - 1], 1000.0 / 255, 0.1) << "frame " << i;
     EXPECT_NEAR(t.front() - pass.start, 0.0, 0.1);
-    const double end = double(pass.stage.clock.Peek()) / 1e6 - pass.start;
+    const double end = pass.NowMs() - pass.start;
     EXPECT_NEAR(end, 1000.0, 8.0);
     EXPECT_TRUE(pass.ShowsDst());
 }
@@ -107,7 +109,7 @@ TEST(FrameLoop, ExpensiveFramesSkipStepsToEndOnTime) {
     for (std::size_t i = 2; i < steps.size(); ++i) EXPECT_NEAR(steps[i] - steps[i - 1], 10, 2) << "frame " << i;
     for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GT(steps[i], steps[i - 1]) << "never a step twice";
     EXPECT_LT(steps.back(), 255);
-    const double end = double(pass.stage.clock.Peek()) / 1e6 - pass.start;
+    const double end = pass.NowMs() - pass.start;
     EXPECT_NEAR(end, 1000.0, 45.0);
     EXPECT_TRUE(pass.ShowsDst());
 }
