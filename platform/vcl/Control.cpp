@@ -87,10 +87,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::UpdateBoundsRect(const base::RECT& r) {
     if (r == BoundsRect()) return;
     InvalidateControl(visible_, false);
-    left_ = r.left;
-    top_ = r.top;
-    width_ = r.width();
-    height_ = r.height();
+    StoreBounds(r);
     InvalidateControl(visible_, false);
     BoundsChanged();
     if (!ComponentState().Contains(TComponentStateFlag::csLoading)) Resize();

@@ -179,6 +179,13 @@ protected:
     virtual void BoundsChanged() {}
     // Sets the flag alone (a class's constructor default).
     void SetVisibleField(bool v) { visible_ = v; }
+    // Sets the four bound fields alone: nothing is moved, invalidated or told.
+    void StoreBounds(const base::RECT& r) {
+        left_ = r.left;
+        top_ = r.top;
+        width_ = r.width();
+        height_ = r.height();
+    }
 
     void WMLButtonDown(TMessage& m);
     void WMLButtonUp(TMessage& m);
@@ -348,6 +355,13 @@ private:
     void RegisterWindowClass(const TCreateParams& params);
     void DrawBorderBand(gdi::HDC windowDC);
     int BevelBand(TBevelEdge edge) const;
+    // Sets one of the fields the border band is made of; a change re-frames the window and
+    // realigns the children.
+    template <class T>
+    void SetBorderField(T& field, T value);
+    // The window's rectangle in the parent's client coordinates (the screen's without a parent);
+    // false when the window manager does not know the window.
+    bool WindowBoundsInParent(base::RECT& r) const;
 
     std::vector<TControl*> controls_;
     std::unique_ptr<TBrush> brush_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/gdi/Guards.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -38,6 +39,13 @@ unsigned KindFlag(TBevelKind k) {
         case TBevelKind::bkFlat: return gdi::BF_FLAT;
         default: return 0;
     }
+}
+
+// r moved from one window's client coordinates to another's (null: the screen).
+base::RECT MapRect(user::HWND from, user::HWND to, const base::RECT& r) {
+    base::POINT pts[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    user::MapWindowPoints(from, to, pts, 2);
+    return {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
 }
 }  // namespace
 
@@ -169,16 +177,14 @@ void TWinControl::CreateWnd() {
     handle_ = h;
     // Our bounds follow what the window manager made of the request (a frame may impose a minimum).
     base::RECT r{};
-    user::GetWindowRect(h, &r);
-    if (Parent()) {
-        base::POINT pts[2] = {{r.left, r.top}, {r.right, r.bottom}};
-        user::MapWindowPoints(nullptr, Parent()->handle_, pts, 2);
-        r = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
-    }
-    left_ = r.left;
-    top_ = r.top;
-    width_ = r.width();
-    height_ = r.height();
+    WindowBoundsInParent(r);
+    StoreBounds(r);
+}
+
+bool TWinControl::WindowBoundsInParent(base::RECT& r) const {
+    const bool known = user::GetWindowRect(handle_, &r);
+    if (Parent()) r = MapRect(nullptr, Parent()->handle_, r);
+    return known;
 }
 
 void TWinControl::DestroyWnd() {
@@ -417,17 +423,7 @@ void TWinControl::BoundsChanged() {
     if (handle_) {
         // The window manager may have adjusted the request; the window is the truth.
         base::RECT r{};
-        if (user::GetWindowRect(handle_, &r)) {
-            if (Parent()) {
-                base::POINT pts[2] = {{r.left, r.top}, {r.right, r.bottom}};
-                user::MapWindowPoints(nullptr, Parent()->handle_, pts, 2);
-                r = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
-            }
-            left_ = r.left;
-            top_ = r.top;
-            width_ = r.width();
-            height_ = r.height();
-        }
+        if (WindowBoundsInParent(r)) StoreBounds(r);
     }
     Realign();
 }
@@ -492,44 +488,20 @@ void FrameChanged(user::HWND h) {
 }
 }  // namespace
 
-void TWinControl::SetBevelKind(TBevelKind k) {
-    if (k == bevelKind_) return;
-    bevelKind_ = k;
+template <class T>
+void TWinControl::SetBorderField(T& field, T value) {
+    if (value == field) return;
+    field = value;
     FrameChanged(handle_);
     Realign();
 }
-void TWinControl::SetBevelInner(TBevelCut c) {
-    if (c == bevelInner_) return;
-    bevelInner_ = c;
-    FrameChanged(handle_);
-    Realign();
-}
-void TWinControl::SetBevelOuter(TBevelCut c) {
-    if (c == bevelOuter_) return;
-    bevelOuter_ = c;
-    FrameChanged(handle_);
-    Realign();
-}
-void TWinControl::SetBevelWidth(int w) {
-    if (w < 1) w = 1;
-    if (w == bevelWidth_) return;
-    bevelWidth_ = w;
-    FrameChanged(handle_);
-    Realign();
-}
-void TWinControl::SetBevelEdges(TBevelEdges e) {
-    if (e == bevelEdges_) return;
-    bevelEdges_ = e;
-    FrameChanged(handle_);
-    Realign();
-}
-void TWinControl::SetBorderWidth(int w) {
-    if (w < 0) w = 0;
-    if (w == borderWidth_) return;
-    borderWidth_ = w;
-    FrameChanged(handle_);
-    Realign();
-}
+
+void TWinControl::SetBevelKind(TBevelKind k) { SetBorderField(bevelKind_, k); }
+void TWinControl::SetBevelInner(TBevelCut c) { SetBorderField(bevelInner_, c); }
+void TWinControl::SetBevelOuter(TBevelCut c) { SetBorderField(bevelOuter_, c); }
+void TWinControl::SetBevelWidth(int w) { SetBorderField(bevelWidth_, std::max(w, 1)); }
+void TWinControl::SetBevelEdges(TBevelEdges e) { SetBorderField(bevelEdges_, e); }
+void TWinControl::SetBorderWidth(int w) { SetBorderField(borderWidth_, std::max(w, 0)); }
 void TWinControl::SetCtl3D(bool v) {
     if (v == ctl3D_) return;
     ctl3D_ = v;
@@ -553,21 +525,18 @@ void TWinControl::DrawBorderBand(gdi::HDC dc) {
     base::RECT rc{}, rw{};
     user::GetClientRect(handle_, &rc);
     user::GetWindowRect(handle_, &rw);
-    base::POINT pts[2] = {{rw.left, rw.top}, {rw.right, rw.bottom}};
-    user::MapWindowPoints(nullptr, handle_, pts, 2);
-    rw = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+    rw = MapRect(nullptr, handle_, rw);
     rc = base::OffsetRect(rc, -rw.left, -rw.top);
     gdi::ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
     base::RECT saved = rw;
     base::RECT r = base::InflateRect(rc, borderWidth_, borderWidth_);
     if (bevelKind_ != TBevelKind::bkNone) {
-        int bw = (bevelInner_ != TBevelCut::bvNone ? bevelWidth_ : 0) + (bevelOuter_ != TBevelCut::bvNone ? bevelWidth_ : 0);
         auto style = user::DWORD(user::GetWindowLong(handle_, user::GWL_STYLE));
-        if (bevelEdges_.Contains(TBevelEdge::beLeft)) r.left -= bw;
-        if (bevelEdges_.Contains(TBevelEdge::beTop)) r.top -= bw;
-        if (bevelEdges_.Contains(TBevelEdge::beRight)) r.right += bw;
+        r.left -= BevelBand(TBevelEdge::beLeft);
+        r.top -= BevelBand(TBevelEdge::beTop);
+        r.right += BevelBand(TBevelEdge::beRight);
         if (style & user::WS_VSCROLL) r.right += user::GetSystemMetrics(user::SM_CYVSCROLL);
-        if (bevelEdges_.Contains(TBevelEdge::beBottom)) r.bottom += bw;
+        r.bottom += BevelBand(TBevelEdge::beBottom);
         if (style & user::WS_HSCROLL) r.bottom += user::GetSystemMetrics(user::SM_CXHSCROLL);
         gdi::DrawEdge(dc, &r, InnerEdge(bevelInner_) | OuterEdge(bevelOuter_),
                       bevelEdges_.Bits() | KindFlag(bevelKind_) | (ctl3D_ ? 0u : gdi::BF_MONO) | gdi::BF_ADJUST);
@@ -609,16 +578,10 @@ void TWinControl::PaintControls(gdi::HDC dc, TControl* first) {
         TControl* c = *it;
         if (c->InheritsFrom(TWinControl::StaticClass()) || !c->Visible()) continue;
         if (!base::RectsIntersect(c->BoundsRect(), clip)) continue;
-        int saved = gdi::SaveDC(dc);
-        try {
-            gdi::OffsetWindowOrgEx(dc, -c->Left(), -c->Top(), nullptr);
-            gdi::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-            c->Perform(user::WM_PAINT, reinterpret_cast<std::uintptr_t>(dc), 0);
-        } catch (...) {
-            gdi::RestoreDC(dc, saved);
-            throw;
-        }
-        gdi::RestoreDC(dc, saved);
+        gdi::SavedDC saved(dc);
+        gdi::OffsetWindowOrgEx(dc, -c->Left(), -c->Top(), nullptr);
+        gdi::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+        c->Perform(user::WM_PAINT, reinterpret_cast<std::uintptr_t>(dc), 0);
     }
 }
 
@@ -635,24 +598,20 @@ void TWinControl::PaintHandler(TMessage& message) {
         if (own) user::EndPaint(handle_, &ps);
     };
     try {
-        int saved = gdi::SaveDC(dc);
-        int clip = gdi::SIMPLEREGION;
-        // Opaque graphic children cover their area; the control does not paint under them.
-        for (TControl* c : controls_) {
-            if (c->InheritsFrom(TWinControl::StaticClass()) || !c->Visible() ||
-                !c->ControlStyle().Contains(TControlStyleFlag::csOpaque))
-                continue;
-            base::RECT r = c->BoundsRect();
-            clip = gdi::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-            if (clip == gdi::NULLREGION) break;
-        }
-        try {
+        {
+            gdi::SavedDC saved(dc);
+            int clip = gdi::SIMPLEREGION;
+            // Opaque graphic children cover their area; the control does not paint under them.
+            for (TControl* c : controls_) {
+                if (c->InheritsFrom(TWinControl::StaticClass()) || !c->Visible() ||
+                    !c->ControlStyle().Contains(TControlStyleFlag::csOpaque))
+                    continue;
+                base::RECT r = c->BoundsRect();
+                clip = gdi::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+                if (clip == gdi::NULLREGION) break;
+            }
             if (clip != gdi::NULLREGION) PaintWindow(dc);
-        } catch (...) {
-            gdi::RestoreDC(dc, saved);
-            throw;
         }
-        gdi::RestoreDC(dc, saved);
         PaintControls(dc, nullptr);
     } catch (...) {
         finish();
@@ -790,17 +749,9 @@ void TWinControl::WMSize(TMessage& m) {
     DispatchInherited(StaticClass(), m);
     if (!handle_ || inAlign_) return;
     base::RECT r{};
-    user::GetWindowRect(handle_, &r);
-    if (Parent()) {
-        base::POINT pts[2] = {{r.left, r.top}, {r.right, r.bottom}};
-        user::MapWindowPoints(nullptr, Parent()->handle_, pts, 2);
-        r = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
-    }
+    WindowBoundsInParent(r);
     if (r != BoundsRect()) {
-        left_ = r.left;
-        top_ = r.top;
-        width_ = r.width();
-        height_ = r.height();
+        StoreBounds(r);
         if (!ComponentState().Contains(TComponentStateFlag::csLoading)) Resize();
     }
     Realign();
