@@ -37,6 +37,43 @@ int LineHeight(gdi::HDC dc) {
     if (gdi::GetTextMetrics(dc, &tm) && tm.tmHeight > 0) return tm.tmHeight;
     return 13;
 }
+
+// The lines behind a control: every change repaints it, an update once at its end.
+class ControlStrings : public TStringList {
+public:
+    explicit ControlStrings(TControl& control) : control_(control) {}
+    void Put(int index, const std::string& s) override {
+        TStringList::Put(index, s);
+        Changed();
+    }
+    void Insert(int index, const std::string& s) override {
+        TStringList::Insert(index, s);
+        Changed();
+    }
+    void Delete(int index) override {
+        TStringList::Delete(index);
+        LinesRemoved();
+        Changed();
+    }
+    void Clear() override {
+        TStringList::Clear();
+        LinesRemoved();
+        Changed();
+    }
+
+protected:
+    // After lines went away, before the repaint is asked for.
+    virtual void LinesRemoved() {}
+
+private:
+    void Changed() override {
+        if (UpdateCount() == 0) control_.Invalidate();
+    }
+    void SetUpdateState(bool updating) override {
+        if (!updating) control_.Invalidate();
+    }
+    TControl& control_;
+};
 }  // namespace
 
 // ---- TCustomEdit ----
@@ -86,35 +123,9 @@ void TCustomEdit::PaintWindow(gdi::HDC dc) {
 
 // ---- TCustomMemo ----
 
-// The memo's lines: every change repaints the memo.
-class TCustomMemo::MemoStrings final : public TStringList {
+class TCustomMemo::MemoStrings final : public ControlStrings {
 public:
-    explicit MemoStrings(TCustomMemo& memo) : memo_(memo) {}
-    void Put(int index, const std::string& s) override {
-        TStringList::Put(index, s);
-        Changed();
-    }
-    void Insert(int index, const std::string& s) override {
-        TStringList::Insert(index, s);
-        Changed();
-    }
-    void Delete(int index) override {
-        TStringList::Delete(index);
-        Changed();
-    }
-    void Clear() override {
-        TStringList::Clear();
-        Changed();
-    }
-
-private:
-    void Changed() {
-        if (UpdateCount() == 0) memo_.Invalidate();
-    }
-    void SetUpdateState(bool updating) override {
-        if (!updating) memo_.Invalidate();
-    }
-    TCustomMemo& memo_;
+    using ControlStrings::ControlStrings;
 };
 
 TClass TCustomMemo::StaticClass() {
@@ -176,34 +187,14 @@ std::vector<std::string> TCustomMemo::DisplayLines() const {
 
 // ---- TCustomListBox ----
 
-class TCustomListBox::ListStrings final : public TStringList {
+// The items: a selection past the last item (all of them, once cleared) selects nothing.
+class TCustomListBox::ListStrings final : public ControlStrings {
 public:
-    explicit ListStrings(TCustomListBox& box) : box_(box) {}
-    void Put(int index, const std::string& s) override {
-        TStringList::Put(index, s);
-        Changed();
-    }
-    void Insert(int index, const std::string& s) override {
-        TStringList::Insert(index, s);
-        Changed();
-    }
-    void Delete(int index) override {
-        TStringList::Delete(index);
-        if (box_.itemIndex_ >= Count()) box_.itemIndex_ = -1;
-        Changed();
-    }
-    void Clear() override {
-        TStringList::Clear();
-        box_.itemIndex_ = -1;
-        Changed();
-    }
+    explicit ListStrings(TCustomListBox& box) : ControlStrings(box), box_(box) {}
 
 private:
-    void Changed() {
-        if (UpdateCount() == 0) box_.Invalidate();
-    }
-    void SetUpdateState(bool updating) override {
-        if (!updating) box_.Invalidate();
+    void LinesRemoved() override {
+        if (box_.itemIndex_ >= Count()) box_.itemIndex_ = -1;
     }
     TCustomListBox& box_;
 };
