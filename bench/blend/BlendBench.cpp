@@ -29,6 +29,10 @@ struct Frames {
     std::vector<std::uint32_t> src, dst, work;
     std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
     std::size_t Bytes32() const { return Pixels() * 4; }
+    // Work = the true-colour blend of Dst and Src at `level`, the frame every 32-bit case draws.
+    void BlendTrueColor(int level) {
+        effects::BlendTrueColor(work.data(), dst.data(), src.data(), std::ptrdiff_t(Bytes32()), level);
+    }
 };
 
 Frames& FramesOf(int width, int height) {
@@ -52,37 +56,41 @@ Frames& FramesOf(int width, int height) {
     return *slot;
 }
 
+// The frames of the size in the benchmark's first two arguments.
+Frames& FramesOf(const benchmark::State& state) { return FramesOf(int(state.range(0)), int(state.range(1))); }
+
+// frame(level) once an iteration, the level going round 1..levels as a pass's frames do.
+template <class Frame>
+void RunFrames(benchmark::State& state, int levels, Frame&& frame) {
+    int level = 0;
+    for (auto _ : state) {
+        level = level % levels + 1;
+        frame(level);
+        benchmark::ClobberMemory();
+    }
+}
+
 void SetBytes(benchmark::State& state, std::size_t frameBytes) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(3 * frameBytes));
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Stream3(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+// The memory floor of a 32-bit frame through one of the two floors of Stream.h.
+void RunStream(benchmark::State& state, void (*stream)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, std::size_t)) {
+    Frames& f = FramesOf(state);
     for (auto _ : state) {
-        blend_bench::XorStream(f.work.data(), f.src.data(), f.dst.data(), f.Pixels());
+        stream(f.work.data(), f.src.data(), f.dst.data(), f.Pixels());
         benchmark::ClobberMemory();
     }
     SetBytes(state, f.Bytes32());
 }
 
-void BM_Stream3Streaming(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        blend_bench::XorStreamStreaming(f.work.data(), f.src.data(), f.dst.data(), f.Pixels());
-        benchmark::ClobberMemory();
-    }
-    SetBytes(state, f.Bytes32());
-}
+void BM_Stream3(benchmark::State& state) { RunStream(state, blend_bench::XorStream); }
+void BM_Stream3Streaming(benchmark::State& state) { RunStream(state, blend_bench::XorStreamStreaming); }
 
 void BM_BlendTrueColor(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 254 + 1;
-        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
-        benchmark::ClobberMemory();
-    }
+    Frames& f = FramesOf(state);
+    RunFrames(state, 254, [&](int level) { f.BlendTrueColor(level); });
     SetBytes(state, f.Bytes32());
 }
 
@@ -90,37 +98,31 @@ void BM_BlendTrueColor(benchmark::State& state) {
 // surface (what the block transfer onto the overlay costs at the least). Tells whether writing
 // Work past the cache pays for itself when the copy reads it back.
 void BM_BlendThenCopy(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     static std::vector<std::uint32_t> screen;
     screen.assign(f.Pixels(), 0);
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 254 + 1;
-        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+    RunFrames(state, 254, [&](int level) {
+        f.BlendTrueColor(level);
         std::memcpy(screen.data(), f.work.data(), f.Bytes32());
-        benchmark::ClobberMemory();
-    }
+    });
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(5 * f.Bytes32()));
 }
 
 // 16-bit 5-6-5 frames of the same size: half the bytes of the 32-bit buffers.
 void BM_BlendPacked16(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     const std::size_t bytes = std::size_t(f.width) * 2 * std::size_t(f.height);
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 31 + 1;
+    RunFrames(state, 31, [&](int level) {
         effects::BlendPacked(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(bytes), level,
                              effects::TTEKernelFormat::kf16Bit, 0);
-        benchmark::ClobberMemory();
-    }
+    });
     SetBytes(state, bytes);
 }
 
 // The packed kernel with the skip rule on, Dst agreeing with Src in the given share of words,
 // in runs of 1024 words as still areas of a real picture pair give them.
 void BM_BlendPacked16Skip(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     const int percent = int(state.range(2));
     const std::size_t bytes = std::size_t(f.width) * 2 * std::size_t(f.height);
     std::vector<std::uint32_t> dst(f.dst.begin(), f.dst.begin() + std::ptrdiff_t(bytes / 4));
@@ -129,13 +131,10 @@ void BM_BlendPacked16Skip(benchmark::State& state) {
     std::vector<std::uint32_t> work(f.src.begin(), f.src.begin() + std::ptrdiff_t(bytes / 4));
     const std::ptrdiff_t equal = effects::CountEqualWords(dst.data(), f.src.data(), std::ptrdiff_t(dst.size()));
     const int equalPercent = int(equal * 100 / std::ptrdiff_t(dst.size()));
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 31 + 1;
+    RunFrames(state, 31, [&](int level) {
         effects::BlendPacked(work.data(), dst.data(), f.src.data(), std::ptrdiff_t(bytes), level,
                              effects::TTEKernelFormat::kf16Bit, equalPercent);
-        benchmark::ClobberMemory();
-    }
+    });
     state.counters["equal%"] = equalPercent;
     SetBytes(state, bytes);
 }
@@ -147,19 +146,14 @@ void BM_BlendTrueColorPath(benchmark::State& state) {
         state.SkipWithError("CPU lacks the path");
         return;
     }
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 254 + 1;
-        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
-        benchmark::ClobberMemory();
-    }
+    Frames& f = FramesOf(state);
+    RunFrames(state, 254, [&](int level) { f.BlendTrueColor(level); });
     effects::detail::ResetKernelPath();
     SetBytes(state, f.Bytes32());
 }
 
 void BM_CountEqualWords(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(effects::CountEqualWords(f.dst.data(), f.src.data(), std::ptrdiff_t(f.Pixels())));
     }
@@ -222,30 +216,20 @@ private:
 };
 
 void BM_PixmanFade(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     PixmanFade fade(f);
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 254 + 1;
-        fade.Frame(level);
-        benchmark::ClobberMemory();
-    }
+    RunFrames(state, 254, [&](int level) { fade.Frame(level); });
     SetBytes(state, f.Bytes32());
 }
 
 void BM_SdlFade(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     SdlFade fade(f);
     if (!fade.Ok()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 254 + 1;
-        fade.Frame(level);
-        benchmark::ClobberMemory();
-    }
+    RunFrames(state, 254, [&](int level) { fade.Frame(level); });
     SetBytes(state, f.Bytes32());
 }
 
@@ -270,13 +254,10 @@ void BM_DissolveFrame(benchmark::State& state) {
         gdi::PatBlt(maskDC, 0, 0, 8, 8, gdi::WHITENESS);
         gdi::SelectObject(maskDC, previous);
     };
-    int level = 0;
-    for (auto _ : state) {
-        level = level % 63 + 1;
+    RunFrames(state, 63, [&](int level) {
         if (level == 1) whiten();
         effects::DissolveFrameDC(work, after, width, height, level, mask);
-        benchmark::ClobberMemory();
-    }
+    });
     gdi::DeleteDC(maskDC);
     gdi::DeleteObject(mask);
     for (auto [dc, previous] : {std::pair{work, workPrevious}, std::pair{after, afterPrevious}}) {
@@ -312,17 +293,15 @@ void RunPaired(benchmark::State& state, Base&& base, Subject&& subject) {
 }
 
 void BM_PairTrueColorOverStream3(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     RunPaired(
         state, [&](int) { blend_bench::XorStream(f.work.data(), f.src.data(), f.dst.data(), f.Pixels()); },
-        [&](int level) {
-            effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
-        });
+        [&](int level) { f.BlendTrueColor(level); });
 }
 
 // 16-bit frames: the packed kernel against the floor over the same (half-size) blocks.
 void BM_PairPacked16OverStream3(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     const std::size_t bytes = std::size_t(f.width) * 2 * std::size_t(f.height);
     RunPaired(
         state, [&](int) { blend_bench::XorStream(f.work.data(), f.src.data(), f.dst.data(), bytes / 4); },
@@ -336,12 +315,12 @@ void BM_PairPacked16OverStream3(benchmark::State& state) {
 // (base) and with streaming stores (subject), whatever the frame size: ratio < 1 means
 // streaming pays even though the copy then reads Work from memory.
 void BM_PairStreamingOverCachedFrame(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     std::vector<std::uint32_t> screen(f.Pixels());
     const std::size_t saved = effects::detail::StreamingThreshold();
     auto frame = [&](int level, std::size_t threshold) {
         effects::detail::SetStreamingThreshold(threshold);
-        effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
+        f.BlendTrueColor(level);
         std::memcpy(screen.data(), f.work.data(), f.Bytes32());
     };
     RunPaired(
@@ -350,18 +329,16 @@ void BM_PairStreamingOverCachedFrame(benchmark::State& state) {
 }
 
 void BM_PairPixmanOverTrueColor(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     PixmanFade fade(f);
     RunPaired(
         state,
-        [&](int level) {
-            effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
-        },
+        [&](int level) { f.BlendTrueColor(level); },
         [&](int level) { fade.Frame(level); });
 }
 
 void BM_PairSdlOverTrueColor(benchmark::State& state) {
-    Frames& f = FramesOf(int(state.range(0)), int(state.range(1)));
+    Frames& f = FramesOf(state);
     SdlFade fade(f);
     if (!fade.Ok()) {
         state.SkipWithError(SDL_GetError());
@@ -369,9 +346,7 @@ void BM_PairSdlOverTrueColor(benchmark::State& state) {
     }
     RunPaired(
         state,
-        [&](int level) {
-            effects::BlendTrueColor(f.work.data(), f.dst.data(), f.src.data(), std::ptrdiff_t(f.Bytes32()), level);
-        },
+        [&](int level) { f.BlendTrueColor(level); },
         [&](int level) { fade.Frame(level); });
 }
 
