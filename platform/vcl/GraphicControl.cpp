@@ -7,6 +7,26 @@
 
 namespace vcl {
 
+namespace {
+// Lends dc to the canvas for one paint and takes it back, also when the paint throws; a DC the
+// canvas held of its own is given back first.
+template <class PaintFn>
+void PaintOnCanvas(TControlCanvas& canvas, gdi::HDC dc, PaintFn paint) {
+    canvas.FreeHandle();
+    canvas.Lock();
+    canvas.SetHandle(dc);
+    try {
+        paint();
+    } catch (...) {
+        canvas.SetHandle(nullptr);
+        canvas.Unlock();
+        throw;
+    }
+    canvas.SetHandle(nullptr);
+    canvas.Unlock();
+}
+}  // namespace
+
 // ---- TControlCanvas ----
 
 TClass TControlCanvas::StaticClass() {
@@ -76,18 +96,7 @@ TCanvas* TGraphicControl::Canvas() const { return canvas_.get(); }
 
 void TGraphicControl::WMPaint(TMessage& m) {
     if (m.WParam == 0 || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-    canvas_->FreeHandle();
-    canvas_->Lock();
-    canvas_->SetHandle(reinterpret_cast<gdi::HDC>(m.WParam));
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->SetHandle(nullptr);
-        canvas_->Unlock();
-        throw;
-    }
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
+    PaintOnCanvas(*canvas_, reinterpret_cast<gdi::HDC>(m.WParam), [this] { Paint(); });
 }
 
 // ---- TCustomControl ----
@@ -105,19 +114,6 @@ TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
 
 TCanvas* TCustomControl::Canvas() const { return canvas_.get(); }
 
-void TCustomControl::PaintWindow(gdi::HDC dc) {
-    canvas_->FreeHandle();
-    canvas_->Lock();
-    canvas_->SetHandle(dc);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->SetHandle(nullptr);
-        canvas_->Unlock();
-        throw;
-    }
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-}
+void TCustomControl::PaintWindow(gdi::HDC dc) { PaintOnCanvas(*canvas_, dc, [this] { Paint(); }); }
 
 }  // namespace vcl
