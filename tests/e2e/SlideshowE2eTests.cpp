@@ -8,14 +8,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 
-#include "tests/e2e/XSession.h"
+#include "tests/support/Process.h"
+#include "tests/support/XServer.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using host::RgbImage;
+using support::Process;
+using support::SleepMs;
+using support::Spawn;
+using support::WaitExit;
 constexpr int kW = 640, kH = 480;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
 void WriteJpeg(const std::string& path, int w, int h, std::uint32_t rgb) {
     jpeg_compress_struct c{};
@@ -77,26 +94,38 @@ private:
 class SlideshowE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!x.Ready()) GTEST_SKIP() << "Xvfb could not be started";
+        try {
+            x = std::make_unique<support::XServer>(kW, kH, 24);
+        } catch (const std::runtime_error& e) {
+            GTEST_SKIP() << "Xvfb could not be started: " << e.what();
+        }
     }
     Process Start() {
         // A sanitizer build of the show still checks memory errors, but not leaks at exit: the
         // display stack under SDL (D-Bus, the X and GL drivers) keeps allocations of its own to
         // the end. Our own code's leaks are checked in-process by the app tests.
         return Spawn({show.Binary()},
-                     {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=",
+                     {"DISPLAY=" + x->Display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=",
                       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
                      show.Folder() + "/stderr.txt");
     }
+    // A screenshot, or none when this capture failed (the caller polls again).
+    std::optional<RgbImage> Grab() const {
+        try {
+            return x->Screenshot();
+        } catch (const std::runtime_error&) {
+            return std::nullopt;
+        }
+    }
     // Polls screenshots until the centre shows a colour near `rgb`; the shot that did.
-    std::optional<Screenshot> WaitForCentre(std::uint32_t rgb, int timeoutMs) {
+    std::optional<RgbImage> WaitForCentre(std::uint32_t rgb, int timeoutMs) {
         for (int waited = 0; waited < timeoutMs; waited += 100) {
-            if (auto s = x.Grab(); s && Near(s->At(kW / 2, kH / 2), rgb)) return s;
+            if (auto s = Grab(); s && Near(s->Xrgb(kW / 2, kH / 2), rgb)) return s;
             SleepMs(100);
         }
         return std::nullopt;
     }
-    XSession x{kW, kH};
+    std::unique_ptr<support::XServer> x;
     ShowFolder show;
 };
 
@@ -107,8 +136,8 @@ TEST_F(SlideshowE2e, ShowsTheSlidesInOrderFittedOnBlackAndEndsByItself) {
     WriteJpeg(show.Data("c.jpg"), 64, 48, 0x1010E0);
     show.Options({"x", "1", "y", "2500", "2500", "2500"});
     // The server's own pointer shows before the show starts (so "hidden" below means something).
-    ASSERT_TRUE(x.Tool({"xdotool", "mousemove", "300", "200"}));
-    EXPECT_EQ(x.PointerHidden(), std::optional<bool>(false));
+    ASSERT_EQ(x->Run({"xdotool", "mousemove", "300", "200"}), 0);
+    EXPECT_EQ(x->CursorIsBlank(), std::optional<bool>(false));
     Process p = Start();
 
     auto first = WaitForCentre(0xE01010, 20000);
@@ -120,27 +149,27 @@ TEST_F(SlideshowE2e, ShowsTheSlidesInOrderFittedOnBlackAndEndsByItself) {
     const Probe probes[] = {{320, 60, false}, {320, 119, false}, {320, 120, true}, {0, 240, true},
                             {639, 240, true}, {320, 359, true},  {320, 360, false}, {320, 470, false}};
     for (const Probe& pr : probes) {
-        const std::uint32_t c = first->At(pr.x, pr.y);
+        const std::uint32_t c = first->Xrgb(pr.x, pr.y);
         if (pr.picture) EXPECT_TRUE(Near(c, 0xE01010)) << pr.x << "," << pr.y << " " << std::hex << c;
         else EXPECT_EQ(c, 0u) << pr.x << "," << pr.y << " " << std::hex << c;
     }
 
     // The pointer over the show is hidden.
-    ASSERT_TRUE(x.Tool({"xdotool", "mousemove", "300", "200"}));
+    ASSERT_EQ(x->Run({"xdotool", "mousemove", "300", "200"}), 0);
     std::optional<bool> hidden;
     for (int i = 0; i < 20 && hidden != true; ++i) {
         SleepMs(50);
-        hidden = x.PointerHidden();
+        hidden = x->CursorIsBlank();
     }
     EXPECT_EQ(hidden, std::optional<bool>(true));
 
     // 64 x 64 on 640 x 480: 480 x 480 at left 80.
     auto second = WaitForCentre(0x10E010, 20000);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->At(79, 240), 0u);
-    EXPECT_TRUE(Near(second->At(80, 240), 0x10E010));
-    EXPECT_TRUE(Near(second->At(559, 240), 0x10E010));
-    EXPECT_EQ(second->At(560, 240), 0u);
+    EXPECT_EQ(second->Xrgb(79, 240), 0u);
+    EXPECT_TRUE(Near(second->Xrgb(80, 240), 0x10E010));
+    EXPECT_TRUE(Near(second->Xrgb(559, 240), 0x10E010));
+    EXPECT_EQ(second->Xrgb(560, 240), 0u);
     EXPECT_TRUE(WaitForCentre(0x1010E0, 20000));
 
     std::optional<int> code = WaitExit(p, 30000);
@@ -154,7 +183,7 @@ TEST_F(SlideshowE2e, EscEndsTheShow) {
     show.Options({"x", "1", "y", "600000"});
     Process p = Start();
     ASSERT_TRUE(WaitForCentre(0xE0E010, 20000)) << ReadFile(p.stderrPath);
-    ASSERT_TRUE(x.Tool({"xdotool", "key", "Escape"}));
+    ASSERT_EQ(x->Run({"xdotool", "key", "Escape"}), 0);
     std::optional<int> code = WaitExit(p, 20000);
     ASSERT_TRUE(code) << "Esc did not end the show";
     EXPECT_EQ(*code, 0);

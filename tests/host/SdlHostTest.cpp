@@ -17,7 +17,7 @@
 #include "platform/host/Events.h"
 #include "platform/host/SurfaceConvert.h"
 #include "platform/host/sdl/SdlHost.h"
-#include "tests/host/XServer.h"
+#include "tests/support/XServer.h"
 
 namespace host {
 namespace {
@@ -102,8 +102,8 @@ void PrintTo(const SdlCase& c, std::ostream* os) { *os << c.name; }
 class SdlHostTest : public ::testing::TestWithParam<SdlCase> {
 protected:
     void SetUp() override {
-        if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        server_ = std::make_unique<test::XServer>(kWidth, kHeight, GetParam().depth);
+        if (!support::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        server_ = std::make_unique<support::XServer>(kWidth, kHeight, GetParam().depth);
         setenv("DISPLAY", server_->Display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         unsetenv("WAYLAND_DISPLAY");
@@ -146,7 +146,7 @@ protected:
         return got;
     }
 
-    std::unique_ptr<test::XServer> server_;
+    std::unique_ptr<support::XServer> server_;
     std::unique_ptr<SdlHost> host_;
 };
 
@@ -253,8 +253,8 @@ TEST_P(SdlHostTest, AnUncoveredPartIsShownAgain) {
 }
 
 TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {
-    ASSERT_EQ(server_->Run("xdotool key Escape"), 0);
-    ASSERT_EQ(server_->Run("xdotool key shift+a"), 0);
+    ASSERT_EQ(server_->Run({"xdotool", "key", "Escape"}), 0);
+    ASSERT_EQ(server_->Run({"xdotool", "key", "shift+a"}), 0);
     const auto keys = Collect(6, [](const InputEvent& e) { return e.kind == Kind::KeyDown || e.kind == Kind::KeyUp; });
     // xdotool lets go of the keys in the order it pressed them.
     const std::vector<InputEvent> want = {KeyDownEvent(vk::Escape), KeyUpEvent(vk::Escape),
@@ -271,8 +271,8 @@ TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {
 }
 
 TEST_P(SdlHostTest, MouseArrivesInScreenPixels) {
-    ASSERT_EQ(server_->Run("xdotool mousemove 123 45"), 0);
-    ASSERT_EQ(server_->Run("xdotool click 3"), 0);
+    ASSERT_EQ(server_->Run({"xdotool", "mousemove", "123", "45"}), 0);
+    ASSERT_EQ(server_->Run({"xdotool", "click", "3"}), 0);
     const auto got = Collect(2, [](const InputEvent& e) { return e.kind == Kind::MouseDown || e.kind == Kind::MouseUp; });
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].kind, Kind::MouseDown);
@@ -348,8 +348,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, SdlHostTest, ::testing::Values(kDepth24, kDept
 INSTANTIATE_TEST_SUITE_P(Servers, SdlPaletteTest, ::testing::Values(kIndexed8, kIndexed4), kCaseName);
 
 TEST(SdlHostNoDisplay, APaletteServerIsRefusedWithAReason) {
-    if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    test::XServer server(kWidth, kHeight, 8);
+    if (!support::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    support::XServer server(kWidth, kHeight, 8);
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("WAYLAND_DISPLAY");

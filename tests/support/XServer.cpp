@@ -1,4 +1,4 @@
-#include "tests/host/XServer.h"
+#include "tests/support/XServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -18,7 +18,11 @@
 #include <stdexcept>
 #include <vector>
 
-namespace host::test {
+#include "tests/support/Process.h"
+
+namespace support {
+
+using host::RgbImage;
 
 bool HaveProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -76,10 +80,9 @@ XServer::~XServer() {
     }
 }
 
-int XServer::Run(const std::string& command) const {
-    const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int XServer::Run(const std::vector<std::string>& argv) const {
+    Process p = Spawn(argv, {"DISPLAY=" + display_});
+    return WaitExit(p, 20000).value_or(-1);
 }
 
 RgbImage XServer::Screenshot() const {
@@ -132,20 +135,19 @@ void XServer::CoverAndUncover(int left, int top, int width, int height) const {
     XCloseDisplay(d);
 }
 
-bool XServer::CursorIsBlank() const {
+std::optional<bool> XServer::CursorIsBlank() const {
     ::Display* d = XOpenDisplay(display_.c_str());
-    if (!d) throw std::runtime_error("cannot connect to " + display_);
-    XFixesCursorImage* image = XFixesGetCursorImage(d);
-    bool blank = true;
-    if (image) {
+    if (!d) return std::nullopt;
+    std::optional<bool> blank;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(d)) {
+        blank = true;
         // Pixels are ARGB in unsigned longs.
         for (int i = 0; i < int(image->width) * int(image->height); ++i)
             if ((image->pixels[i] >> 24) & 0xFF) blank = false;
         XFree(image);
     }
     XCloseDisplay(d);
-    if (!image) throw std::runtime_error("no cursor image from " + display_);
     return blank;
 }
 
-}  // namespace host::test
+}  // namespace support
