@@ -53,12 +53,7 @@ TE_AVX2 void BlendLoop(const PackedJob& job) {
     if constexpr (!Skip) {
         // Streaming stores need Work aligned to 32 bytes: a few scalar words first.
         const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-        if (streaming) {
-            std::size_t head = ((32 - (reinterpret_cast<std::uintptr_t>(w) & 31)) & 31) / 4;
-            if (head > words) head = words;
-            BlendWordsScalar<L, false>(w, a, b, head, job.m, job.s);
-            w += head * 4, a += head * 4, b += head * 4, words -= head;
-        }
+        if (streaming) BlendScalarToBoundary<L, 32>(w, a, b, words, job.m, job.s);
         // Four vectors a step keep more loads in flight than one.
         auto fourAtATime = [&](auto store) TE_AVX2 {
             for (; words >= 32; words -= 32, w += 128, a += 128, b += 128) {

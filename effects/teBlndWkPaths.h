@@ -85,6 +85,17 @@ inline void BlendWordsScalar(std::uint8_t* w, const std::uint8_t* a, const std::
     }
 }
 
+// Blends in scalar the words before Work's next `Align`-byte boundary (all of them when fewer)
+// and moves the cursors past them, so that the vector loop after it may store aligned.
+template <Lanes L, std::uintptr_t Align>
+inline void BlendScalarToBoundary(std::uint8_t*& w, const std::uint8_t*& a, const std::uint8_t*& b, std::size_t& words,
+                                  std::uint32_t m, unsigned s) {
+    std::size_t head = ((Align - (reinterpret_cast<std::uintptr_t>(w) & (Align - 1))) & (Align - 1)) / 4;
+    if (head > words) head = words;
+    BlendWordsScalar<L, false>(w, a, b, head, m, s);
+    w += head * 4, a += head * 4, b += head * 4, words -= head;
+}
+
 inline std::ptrdiff_t CountEqualScalar(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     std::ptrdiff_t equal = 0;
     for (std::size_t k = 0; k < n; ++k, a += 4, b += 4) equal += LoadWord(a) == LoadWord(b);

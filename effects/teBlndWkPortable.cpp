@@ -62,10 +62,7 @@ void BlendLoop(const PackedJob& job) {
         // Streaming stores need Work aligned to 16 bytes: a few scalar words first.
         const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
         if (streaming) {
-            std::size_t head = ((16 - (reinterpret_cast<std::uintptr_t>(w) & 15)) & 15) / 4;
-            if (head > words) head = words;
-            BlendWordsScalar<L, false>(w, a, b, head, job.m, job.s);
-            w += head * 4, a += head * 4, b += head * 4, words -= head;
+            BlendScalarToBoundary<L, 16>(w, a, b, words, job.m, job.s);
             for (; words >= 4; words -= 4, w += 16, a += 16, b += 16) {
                 const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
                 const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
