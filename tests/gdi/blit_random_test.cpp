@@ -1,6 +1,6 @@
 // Seeded random block transfers over formats, raster operations, clip regions, window and brush
 // origins, and overlapping copies inside one bitmap, checked pixel by pixel against a slow
-// reference written here from the rules (not from the kernels).
+// reference written from the rules (not from the kernels).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,13 +14,10 @@ namespace {
 
 using testing::FormatName;
 using testing::MemDC;
+using testing::Raw;
+using testing::ReferenceRop;
+using testing::SetRaw;
 
-std::uint32_t Raw(const Bitmap& b, int x, int y) {
-    std::uint32_t v = 0;
-    detail::LoadRowFor(b.Format())(b.Row(y), x, 1, &v);
-    return v;
-}
-void SetRaw(Bitmap& b, int x, int y, std::uint32_t v) { detail::StoreRowFor(b.Format())(b.Row(y), x, 1, &v); }
 
 // Colour of a stored value, by the layout rules.
 COLORREF ColorOf(const Bitmap& b, std::uint32_t v) {
@@ -53,14 +50,6 @@ std::uint32_t ValueOf(const Bitmap& b, COLORREF c) {
     return std::uint32_t(best);
 }
 
-std::uint32_t Rop(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d, int bits) {
-    std::uint32_t out = 0;
-    for (int i = 0; i < bits; ++i) {
-        const int index = int(((p >> i) & 1) << 2 | ((s >> i) & 1) << 1 | ((d >> i) & 1));
-        out |= std::uint32_t((code >> index) & 1) << i;
-    }
-    return out;
-}
 
 struct Snapshot {
     int w, h;
@@ -183,7 +172,7 @@ TEST(BlitRandom, MatchesReferenceOverFormatsClipsAndOrigins) {
                         sv = identical || sameBitmap ? s0.at(srcX, srcY) : ValueOf(dst.bits(), ColorOf(sb, s0.at(srcX, srcY)));
                     const int px = ((x - brushOrg.x) % 8 + 8) % 8, py = ((y - brushOrg.y) % 8 + 8) % 8;
                     const std::uint32_t pv = ValueOf(dst.bits(), patterned ? (mono[py][px] ? bk : text) : solid);
-                    want = Rop(code, pv, sv, d0.at(x, y), bits);
+                    want = ReferenceRop(code, pv, sv, d0.at(x, y), bits);
                 }
                 expected.v.push_back(want);
             }

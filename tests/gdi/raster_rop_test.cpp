@@ -14,25 +14,13 @@ namespace {
 
 using testing::FormatName;
 using testing::MemDC;
+using testing::Raw;
+using testing::ReferenceRop;
+using testing::SetRaw;
 
 std::uint32_t Mask(PixelFormat f) { return detail::ValueMask(f); }
 
-std::uint32_t Raw(const Bitmap& b, int x, int y) {
-    std::uint32_t v = 0;
-    detail::LoadRowFor(b.Format())(b.Row(y), x, 1, &v);
-    return v;
-}
-void SetRaw(Bitmap& b, int x, int y, std::uint32_t v) { detail::StoreRowFor(b.Format())(b.Row(y), x, 1, &v); }
 
-// Bit by bit: result bit = bit (4p + 2s + d) of the code.
-std::uint32_t ReferenceRop(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d, int bits) {
-    std::uint32_t out = 0;
-    for (int i = 0; i < bits; ++i) {
-        const int index = int(((p >> i) & 1) << 2 | ((s >> i) & 1) << 1 | ((d >> i) & 1));
-        out |= std::uint32_t((code >> index) & 1) << i;
-    }
-    return out;
-}
 
 void FillRandom(Bitmap& b, std::mt19937& rng) {
     for (int y = 0; y < b.Height(); ++y)

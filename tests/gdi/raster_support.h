@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/detail/PixelAccess.h"
 
 namespace gdi::testing {
 
@@ -22,6 +23,25 @@ inline std::vector<PixelFormat> AllFormats() {
     std::vector<PixelFormat> all;
     for (int i = 0; i < base::kPixelFormatCount; ++i) all.push_back(static_cast<PixelFormat>(i));
     return all;
+}
+
+// A pixel's stored value, read and written through the row converters with no DC in between.
+inline std::uint32_t Raw(const Bitmap& b, int x, int y) {
+    std::uint32_t v = 0;
+    detail::LoadRowFor(b.Format())(b.Row(y), x, 1, &v);
+    return v;
+}
+inline void SetRaw(Bitmap& b, int x, int y, std::uint32_t v) { detail::StoreRowFor(b.Format())(b.Row(y), x, 1, &v); }
+
+// The raster operation bit by bit, written from the rule rather than from the kernels: result
+// bit = bit (4p + 2s + d) of the code.
+inline std::uint32_t ReferenceRop(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d, int bits) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < bits; ++i) {
+        const int index = int(((p >> i) & 1) << 2 | ((s >> i) & 1) << 1 | ((d >> i) & 1));
+        out |= std::uint32_t((code >> index) & 1) << i;
+    }
+    return out;
 }
 
 // A memory DC with its own bitmap selected; everything is released on destruction.
