@@ -54,6 +54,25 @@ TClass TPainted::StaticClass() {
     return &info;
 }
 
+// A memory DC with a 32-bit bitmap selected, as a capture hands one to a control to paint into.
+struct MemoryDC {
+    MemoryDC(int w, int h)
+        : dc(gdi::CreateCompatibleDC(nullptr)), bitmap(gdi::CreateDIBitmap(w, h, gdi::PixelFormat::Bgrx32)),
+          old(gdi::SelectObject(dc, bitmap)) {}
+    ~MemoryDC() {
+        gdi::SelectObject(dc, old);
+        gdi::DeleteObject(bitmap);
+        gdi::DeleteDC(dc);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    std::uintptr_t Param() const { return reinterpret_cast<std::uintptr_t>(dc); }
+
+    gdi::HDC dc;
+    gdi::HBITMAP bitmap;
+    gdi::HBITMAP old;
+};
+
 class ControlTest : public VclTest {
 protected:
     TForm* MakeForm(int w, int h, TColor color = clBlack) {
@@ -62,6 +81,14 @@ protected:
         form->SetColor(color);
         form->SetBounds(0, 0, w, h);
         return form;
+    }
+    // A new child of the form, owned by it, at the given bounds.
+    template <class T>
+    T* AddChild(int left, int top, int width, int height) {
+        auto* c = new T(form);
+        c->SetBounds(left, top, width, height);
+        c->SetParent(form);
+        return c;
     }
     TForm* form = nullptr;
 };
@@ -147,13 +174,9 @@ TEST_F(ControlTest, ChildOrderIsTheZOrder) {
 // children there, each at its place, and touches nothing on screen.
 TEST_F(ControlTest, PaintWithADcPaintsGraphicChildrenIntoIt) {
     MakeForm(40, 30, clBlue);
-    auto* red = new TSwatchControl(form);
-    red->SetBounds(5, 4, 10, 6);
-    red->SetParent(form);
-    auto* green = new TSwatchControl(form);
+    auto* red = AddChild<TSwatchControl>(5, 4, 10, 6);
+    auto* green = AddChild<TSwatchControl>(12, 8, 10, 10);  // over red where they meet
     green->fill = clLime;
-    green->SetBounds(12, 8, 10, 10);  // over red where they meet
-    green->SetParent(form);
     auto* hidden = new TSwatchControl(form);
     hidden->SetBounds(0, 0, 40, 30);
     hidden->SetVisible(false);
@@ -171,12 +194,9 @@ TEST_F(ControlTest, PaintWithADcPaintsGraphicChildrenIntoIt) {
     for (const Request& rq : requests) {
         SCOPED_TRACE(rq.what);
         red->paints = 0;
-        gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
-        gdi::HBITMAP bmp = gdi::CreateDIBitmap(40, 30, gdi::PixelFormat::Bgrx32);
-        gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
-        auto memParam = reinterpret_cast<std::uintptr_t>(mem);
-        if (rq.msg == user::WM_PAINT) user::SendMessage(form->Handle(), user::WM_ERASEBKGND, memParam, 0);
-        user::SendMessage(form->Handle(), rq.msg, memParam, rq.lParam);
+        MemoryDC mem(40, 30);
+        if (rq.msg == user::WM_PAINT) user::SendMessage(form->Handle(), user::WM_ERASEBKGND, mem.Param(), 0);
+        user::SendMessage(form->Handle(), rq.msg, mem.Param(), rq.lParam);
         struct Probe {
             int x, y;
             base::COLORREF color;
@@ -184,30 +204,30 @@ TEST_F(ControlTest, PaintWithADcPaintsGraphicChildrenIntoIt) {
         const Probe probes[] = {{0, 0, base::RGB(0, 0, 255)},   {5, 4, base::RGB(255, 0, 0)},  {11, 9, base::RGB(255, 0, 0)},
                                 {12, 8, base::RGB(0, 255, 0)},  {14, 9, base::RGB(0, 255, 0)}, {21, 17, base::RGB(0, 255, 0)},
                                 {22, 18, base::RGB(0, 0, 255)}, {39, 29, base::RGB(0, 0, 255)}};
-        for (const Probe& p : probes) EXPECT_EQ(gdi::GetPixel(mem, p.x, p.y), p.color) << p.x << "," << p.y;
+        for (const Probe& p : probes) EXPECT_EQ(gdi::GetPixel(mem.dc, p.x, p.y), p.color) << p.x << "," << p.y;
         EXPECT_EQ(hidden->paints, 0);
         EXPECT_EQ(red->paints, 1);
         // The DC's state is as it was.
         base::POINT org{};
-        gdi::GetWindowOrgEx(mem, &org);
+        gdi::GetWindowOrgEx(mem.dc, &org);
         EXPECT_EQ(org, (base::POINT{0, 0}));
-        gdi::SelectObject(mem, old);
-        gdi::DeleteObject(bmp);
-        gdi::DeleteDC(mem);
     }
     // Nothing reached the screen: the form was never shown.
     EXPECT_NE(stage.Screen(6, 5), base::RGB(255, 0, 0));
 }
 
-TEST_F(ControlTest, ShownFormPaintsItsChildrenOnScreen) {
+// Painting straight onto the screen and through a bitmap (DoubleBuffered) show the same.
+class ShownFormTest : public ControlTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShownFormTest, PaintsItsChildrenOnScreen) {
     MakeForm(40, 30, clBlue);
-    auto* red = new TSwatchControl(form);
-    red->SetBounds(5, 4, 10, 6);
-    red->SetParent(form);
+    form->DoubleBuffered = GetParam();
+    auto* red = AddChild<TSwatchControl>(5, 4, 10, 6);
     form->Show();
     stage.Pump();
     EXPECT_EQ(stage.Screen(0, 0), base::RGB(0, 0, 255));
     EXPECT_EQ(stage.Screen(5, 4), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 0, 0));
     red->fill = clYellow;
     red->Invalidate();
     stage.Pump();
@@ -215,11 +235,12 @@ TEST_F(ControlTest, ShownFormPaintsItsChildrenOnScreen) {
     EXPECT_EQ(stage.Screen(15, 10), base::RGB(0, 0, 255));
 }
 
+INSTANTIATE_TEST_SUITE_P(Buffering, ShownFormTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DoubleBuffered" : "Direct"; });
+
 TEST_F(ControlTest, CustomControlPaintsOnItsCanvasOnScreenAndIntoAHandedInDc) {
     MakeForm(60, 40, clBlue);
-    auto* painted = new TPainted(form);
-    painted->SetBounds(10, 10, 20, 10);
-    painted->SetParent(form);
+    auto* painted = AddChild<TPainted>(10, 10, 20, 10);
     form->Show();
     stage.Pump();
     EXPECT_EQ(stage.Screen(9, 9), base::RGB(0, 0, 255));
@@ -228,38 +249,21 @@ TEST_F(ControlTest, CustomControlPaintsOnItsCanvasOnScreenAndIntoAHandedInDc) {
     EXPECT_EQ(stage.Screen(29, 19), base::RGB(0, 255, 0));
     EXPECT_EQ(user::GetClassName(painted->Handle()), "TPainted");
 
-    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
-    gdi::HBITMAP bmp = gdi::CreateDIBitmap(20, 10, gdi::PixelFormat::Bgrx32);
-    gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
-    const int before = painted->paints;
-    user::SendMessage(painted->Handle(), user::WM_PAINT, reinterpret_cast<std::uintptr_t>(mem), 0);
-    EXPECT_EQ(painted->paints, before + 1);
-    EXPECT_EQ(gdi::GetPixel(mem, 0, 0), base::RGB(0, 255, 0));
-    EXPECT_EQ(gdi::GetPixel(mem, 1, 1), base::RGB(255, 0, 0));
-    gdi::SelectObject(mem, old);
-    gdi::DeleteObject(bmp);
-    gdi::DeleteDC(mem);
+    {
+        MemoryDC mem(20, 10);
+        const int before = painted->paints;
+        user::SendMessage(painted->Handle(), user::WM_PAINT, mem.Param(), 0);
+        EXPECT_EQ(painted->paints, before + 1);
+        EXPECT_EQ(gdi::GetPixel(mem.dc, 0, 0), base::RGB(0, 255, 0));
+        EXPECT_EQ(gdi::GetPixel(mem.dc, 1, 1), base::RGB(255, 0, 0));
+    }
     // The canvas gave the DC back: it holds none between paints.
     EXPECT_FALSE(painted->Canvas()->HandleAllocated());
 }
 
-TEST_F(ControlTest, DoubleBufferedPaintsTheSame) {
-    MakeForm(40, 30, clBlue);
-    form->DoubleBuffered = true;
-    auto* red = new TSwatchControl(form);
-    red->SetBounds(5, 4, 10, 6);
-    red->SetParent(form);
-    form->Show();
-    stage.Pump();
-    EXPECT_EQ(stage.Screen(0, 0), base::RGB(0, 0, 255));
-    EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 0, 0));
-}
-
 TEST_F(ControlTest, CursorNoneHidesThePointerOverTheControlOnly) {
     MakeForm(100, 80);
-    auto* image = new TImage(form);
-    image->SetBounds(0, 0, 50, 80);
-    image->SetParent(form);
+    auto* image = AddChild<TImage>(0, 0, 50, 80);
     image->SetCursor(crNone);
     form->Show();
     stage.Pump();
