@@ -114,31 +114,35 @@ ImportTable& Slots() {
     return slots;
 }
 
+// The window a DC on hwnd draws in: nullptr for the whole screen (no hwnd, or the desktop
+// window); nothing when hwnd names no window.
+std::optional<Window*> DrawnWindow(HWND hwnd) {
+    Window* w = hwnd ? Lookup(hwnd) : nullptr;
+    if (hwnd && !w) return std::nullopt;
+    if (w && IsRoot(w)) w = nullptr;
+    return w;
+}
+
+// A client-area (or with wholeWindow, whole-window) DC on hwnd with no clipping options.
+HDC PlainWindowDC(HWND hwnd, bool wholeWindow) {
+    DesktopState& s = State();
+    const std::optional<Window*> w = DrawnWindow(hwnd);
+    return w ? MakeDC(std::make_shared<WindowTarget>(s, *w, wholeWindow)) : nullptr;
+}
+
 }  // namespace
 
 namespace detail {
 
-HDC RealGetDC(HWND hwnd) {
-    DesktopState& s = State();
-    Window* w = hwnd ? Lookup(hwnd) : nullptr;
-    if (hwnd && !w) return nullptr;
-    if (w && IsRoot(w)) w = nullptr;
-    return MakeDC(std::make_shared<WindowTarget>(s, w, false));
-}
+HDC RealGetDC(HWND hwnd) { return PlainWindowDC(hwnd, false); }
 
-HDC RealGetWindowDC(HWND hwnd) {
-    DesktopState& s = State();
-    Window* w = hwnd ? Lookup(hwnd) : nullptr;
-    if (hwnd && !w) return nullptr;
-    if (w && IsRoot(w)) w = nullptr;
-    return MakeDC(std::make_shared<WindowTarget>(s, w, true));
-}
+HDC RealGetWindowDC(HWND hwnd) { return PlainWindowDC(hwnd, true); }
 
 HDC RealGetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags) {
     DesktopState& s = State();
-    Window* w = hwnd ? Lookup(hwnd) : nullptr;
-    if (hwnd && !w) return nullptr;
-    if (w && IsRoot(w)) w = nullptr;
+    const std::optional<Window*> drawn = DrawnWindow(hwnd);
+    if (!drawn) return nullptr;
+    Window* w = *drawn;
     auto t = std::make_shared<WindowTarget>(s, w, (flags & DCX_WINDOW) != 0);
     t->options.clipChildren = (flags & DCX_CLIPCHILDREN) != 0;
     t->options.clipSiblings = (flags & DCX_CLIPSIBLINGS) != 0;
