@@ -43,6 +43,13 @@ void KeepGlAwayFromSanitizers(SdlOptions& options) {
 #endif
 }
 
+// The host opens `display` through SDL's X11 driver, whatever the session around the tests uses.
+void UseX11Display(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
+}
+
 // A surface of any layout painted with colours every layout holds exactly.
 class PaintedSurface {
 public:
@@ -104,9 +111,7 @@ protected:
     void SetUp() override {
         if (!support::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         server_ = std::make_unique<support::XServer>(kWidth, kHeight, GetParam().depth);
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        unsetenv("WAYLAND_DISPLAY");
+        UseX11Display(server_->Display());
         SdlOptions options;
         options.format = GetParam().forced;
         if (GetParam().planes != 1) {
@@ -350,9 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, SdlPaletteTest, ::testing::Values(kIndexed8, k
 TEST(SdlHostNoDisplay, APaletteServerIsRefusedWithAReason) {
     if (!support::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     support::XServer server(kWidth, kHeight, 8);
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("WAYLAND_DISPLAY");
+    UseX11Display(server.Display());
     try {
         SdlHost host;
         FAIL() << "opened an 8-bit pseudo-colour display";
@@ -364,9 +367,7 @@ TEST(SdlHostNoDisplay, APaletteServerIsRefusedWithAReason) {
 }
 
 TEST(SdlHostNoDisplay, ConstructorSaysTheDisplayCannotBeOpened) {
-    setenv("DISPLAY", ":59999", 1);  // no server there
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("WAYLAND_DISPLAY");
+    UseX11Display(":59999");  // no server there
     try {
         SdlHost host;
         FAIL() << "opened a display that does not exist";
