@@ -1,6 +1,5 @@
 #include "tests/app/ShowHarness.h"
 
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,45 +14,22 @@
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Paths.h"
 #include "platform/user/User.h"
+#include "tests/support/JpegEncoder.h"
 
 namespace app::test {
 
 std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(recipe.width);
-    c.image_height = JDIMENSION(recipe.height);
-    c.input_components = recipe.components;
-    c.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE : recipe.components == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    if (recipe.progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(recipe.width) * std::size_t(recipe.components));
-    for (int x = 0; x < recipe.width; ++x) {
-        JSAMPLE* p = &row[std::size_t(x) * std::size_t(recipe.components)];
-        if (recipe.components == 1) {
-            p[0] = recipe.color.r;
-        } else if (recipe.components == 3) {
-            p[0] = recipe.color.r, p[1] = recipe.color.g, p[2] = recipe.color.b;
-        } else {  // as stored by the common writers: inverted CMYK
-            p[0] = JSAMPLE(recipe.color.r), p[1] = JSAMPLE(recipe.color.g), p[2] = JSAMPLE(recipe.color.b), p[3] = 255;
-        }
-    }
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return bytes;
+    support::JpegRecipe r;
+    r.width = recipe.width;
+    r.height = recipe.height;
+    r.components = recipe.components;
+    r.progressive = recipe.progressive;
+    r.quality = 95;
+    r.subsampleChroma = true;
+    // Gray takes the red value; CMYK is stored inverted, as the common writers do, with no black.
+    const Rgb c = recipe.color;
+    r.pixel = [c](int, int) { return std::array<std::uint8_t, 4>{c.r, c.g, c.b, 255}; };
+    return support::EncodeJpeg(r);
 }
 
 std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height) {

@@ -1,9 +1,9 @@
 // The real binary on a private X server: the first slide fitted and centred on black, the slides
 // in order, the end by itself with exit code 0, Esc, the hidden pointer, and no display at all.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/JpegEncoder.h"
 #include "tests/support/Process.h"
 #include "tests/support/XServer.h"
 
@@ -35,29 +36,18 @@ std::string ReadFile(const std::string& path) {
 }
 
 void WriteJpeg(const std::string& path, int w, int h, std::uint32_t rgb) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(w) * 3);
-    for (int x = 0; x < w; ++x) row[std::size_t(x) * 3] = JSAMPLE(rgb >> 16), row[std::size_t(x) * 3 + 1] = JSAMPLE(rgb >> 8), row[std::size_t(x) * 3 + 2] = JSAMPLE(rgb);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
+    support::JpegRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.quality = 95;
+    recipe.subsampleChroma = true;
+    recipe.pixel = [rgb](int, int) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 0};
+    };
+    const std::vector<std::uint8_t> bytes = support::EncodeJpeg(recipe);
+    std::ofstream f(path, std::ios::binary);
+    ASSERT_TRUE(f) << path;
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 bool Near(std::uint32_t a, std::uint32_t b) {

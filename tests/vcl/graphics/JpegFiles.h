@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Device.h"
 #include "platform/gdi/Palette.h"
+#include "tests/support/JpegEncoder.h"
 
 namespace vcl::test {
 
@@ -15,18 +16,10 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
-struct JpegRecipe {
-    int width = 8;
-    int height = 8;
-    int components = 3;  // 1 gray, 3 RGB, 4 CMYK (values as stored)
-    bool progressive = false;
-    int quality = 100;
-    // Component values of pixel (x, y); for 1 component only [0] is used.
-    std::function<std::array<std::uint8_t, 4>(int x, int y)> pixel;
-};
+using support::EncodeJpeg;
+using support::JpegRecipe;
 
-std::vector<std::uint8_t> EncodeJpeg(const JpegRecipe& recipe);
-// The same with one flat colour.
+// A JPEG of one flat colour.
 std::vector<std::uint8_t> FlatJpeg(int width, int height, Rgb color, bool progressive = false);
 
 // Offset of the first marker `code` (0xC0 for SOF0 ...) in a JPEG stream; npos when absent.
