@@ -18,6 +18,17 @@ constexpr const char* kAppWindowClass = "TApplication";
 std::intptr_t AppWndProc(user::HWND hwnd, user::UINT msg, user::WPARAM wParam, user::LPARAM lParam) {
     return user::DefWindowProc(hwnd, msg, wParam, lParam);
 }
+
+// Dispatches one message; what a handler throws goes to the application's error box, so the
+// loop goes on.
+void DispatchOrReport(TApplication& app, const user::MSG& msg) {
+    try {
+        user::TranslateMessage(&msg);
+        user::DispatchMessage(&msg);
+    } catch (...) {
+        app.HandleException(&app);
+    }
+}
 }  // namespace
 
 TClass TApplication::StaticClass() {
@@ -110,12 +121,7 @@ bool TApplication::HandleMessage() {
         terminated_ = true;
         return false;
     }
-    try {
-        user::TranslateMessage(&msg);
-        user::DispatchMessage(&msg);
-    } catch (...) {
-        HandleException(this);
-    }
+    DispatchOrReport(*this, msg);
     return true;
 }
 
@@ -126,12 +132,7 @@ void TApplication::ProcessMessages() {
             terminated_ = true;
             break;
         }
-        try {
-            user::TranslateMessage(&msg);
-            user::DispatchMessage(&msg);
-        } catch (...) {
-            HandleException(this);
-        }
+        DispatchOrReport(*this, msg);
     }
 }
 
