@@ -9,6 +9,21 @@
 
 namespace vcl {
 
+namespace {
+// Makes `change` one update of the list (one change notice at its end), also when it throws.
+template <class Change>
+void InOneUpdate(TStrings& list, Change change) {
+    list.BeginUpdate();
+    try {
+        change();
+    } catch (...) {
+        list.EndUpdate();
+        throw;
+    }
+    list.EndUpdate();
+}
+}  // namespace
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
     const auto zero = text.find('\0');
     if (zero != std::string_view::npos) text = text.substr(0, zero);
@@ -87,15 +102,10 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view text) {
-    BeginUpdate();
-    try {
+    InOneUpdate(*this, [&] {
         Clear();
         for (const std::string& line : SplitTextLines(text)) Add(line);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TClass TStrings::StaticClass() {
@@ -120,15 +130,10 @@ void TStrings::Assign(const TPersistent* source) {
         return;
     }
     if (list == this) return;
-    BeginUpdate();
-    try {
+    InOneUpdate(*this, [&] {
         Clear();
         for (int i = 0, n = list->Count(); i < n; ++i) AddObject(list->Get(i), list->GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TStrings::BeginUpdate() {
