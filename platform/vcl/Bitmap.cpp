@@ -29,6 +29,17 @@ gdi::PixelFormat StorageFormat(TPixelFormat format) {
     throw EInvalidGraphic("Invalid pixel format");
 }
 
+namespace {
+// A palette's entries as a bitmap's colour table.
+std::vector<base::RGBQUAD> ColorTableOf(gdi::HPALETTE palette) {
+    gdi::PALETTEENTRY entries[256];
+    const int n = gdi::GetPaletteEntries(palette, 0, 256, entries);
+    std::vector<base::RGBQUAD> colors;
+    for (int i = 0; i < n; ++i) colors.push_back({entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0});
+    return colors;
+}
+}  // namespace
+
 TPixelFormat PixelFormatOf(gdi::PixelFormat storage) {
     // TPixelFormat numbers the seven layouts in base::PixelFormat's order, one up.
     static_assert(int(gdi::PixelFormat::Mono1) + 1 == pf1bit && int(gdi::PixelFormat::Bgrx32) + 1 == pf32bit &&
@@ -164,11 +175,7 @@ void TBitmap::ReplaceHandle(gdi::HBITMAP bitmap) {
 
 void TBitmap::ApplyPaletteToColors() {
     if (!handle_ || !palette_ || !base::IsIndexed(storage_)) return;
-    gdi::PALETTEENTRY entries[256];
-    const int n = gdi::GetPaletteEntries(palette_, 0, 256, entries);
-    std::vector<base::RGBQUAD> colors;
-    for (int i = 0; i < n; ++i) colors.push_back({entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0});
-    gdi::BitmapOf(handle_).SetColors(colors);
+    gdi::BitmapOf(handle_).SetColors(ColorTableOf(palette_));
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -199,13 +206,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == pixelFormat_ && storage == storage_) return;
     if (handle_ && storage != storage_) {
         BitmapHolder converted{gdi::CreateDIBitmap(width_, height_, storage)};
-        if (palette_ && base::IsIndexed(storage)) {
-            gdi::PALETTEENTRY entries[256];
-            const int n = gdi::GetPaletteEntries(palette_, 0, 256, entries);
-            std::vector<base::RGBQUAD> colors;
-            for (int i = 0; i < n; ++i) colors.push_back({entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0});
-            gdi::BitmapOf(converted.handle).SetColors(colors);
-        }
+        if (palette_ && base::IsIndexed(storage)) gdi::BitmapOf(converted.handle).SetColors(ColorTableOf(palette_));
         FreeContext();
         {
             const SelectedBitmap from(handle_);
