@@ -67,6 +67,17 @@ std::string TPropInfo::Type() const { return ObjectClass ? ObjectClass()->Name :
 
 // ---- TClassInfo ----
 
+namespace {
+// The entry named `name` (in any case) in `list` of the class or of its nearest ancestor.
+template <class Entry>
+const Entry* FindNamed(TClass c, std::vector<Entry> TClassInfo::*list, const std::string& name) {
+    for (; c; c = c->Parent)
+        for (const Entry& e : c->*list)
+            if (SameText(e.Name, name)) return &e;
+    return nullptr;
+}
+}  // namespace
+
 bool TClassInfo::InheritsFrom(TClass other) const {
     for (TClass c = this; c; c = c->Parent)
         if (c == other) return true;
@@ -74,10 +85,7 @@ bool TClassInfo::InheritsFrom(TClass other) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(const std::string& name) const {
-    for (TClass c = this; c; c = c->Parent)
-        for (const TPropInfo& p : c->Properties)
-            if (SameText(p.Name, name)) return &p;
-    return nullptr;
+    return FindNamed(this, &TClassInfo::Properties, name);
 }
 
 std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
@@ -95,17 +103,11 @@ std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
 }
 
 const TMethodInfo* TClassInfo::FindMethod(const std::string& name) const {
-    for (TClass c = this; c; c = c->Parent)
-        for (const TMethodInfo& m : c->Methods)
-            if (SameText(m.Name, name)) return &m;
-    return nullptr;
+    return FindNamed(this, &TClassInfo::Methods, name);
 }
 
 const TFieldInfo* TClassInfo::FindField(const std::string& name) const {
-    for (TClass c = this; c; c = c->Parent)
-        for (const TFieldInfo& f : c->Fields)
-            if (SameText(f.Name, name)) return &f;
-    return nullptr;
+    return FindNamed(this, &TClassInfo::Fields, name);
 }
 
 const TMessageEntry* TClassInfo::FindMessage(std::uint32_t msg) const {
