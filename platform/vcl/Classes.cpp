@@ -141,22 +141,23 @@ TClass TObject::StaticClass() {
 const std::string& TObject::ClassName() const { return ClassType()->Name; }
 bool TObject::InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
 
+namespace {
+// The handler for msg of class c or of its nearest ancestor that has one; null when none has.
+const TMessageEntry* FindHandler(TClass c, std::uint32_t msg) {
+    for (; c; c = c->Parent)
+        if (const TMessageEntry* e = c->FindMessage(msg)) return e;
+    return nullptr;
+}
+}  // namespace
+
 void TObject::Dispatch(TMessage& message) {
-    for (TClass c = ClassType(); c; c = c->Parent)
-        if (const TMessageEntry* e = c->FindMessage(message.Msg)) {
-            e->Handler(*this, message);
-            return;
-        }
-    DefaultHandler(message);
+    if (const TMessageEntry* e = FindHandler(ClassType(), message.Msg)) e->Handler(*this, message);
+    else DefaultHandler(message);
 }
 
 void TObject::DispatchInherited(TClass from, TMessage& message) {
-    for (TClass c = from ? from->Parent : nullptr; c; c = c->Parent)
-        if (const TMessageEntry* e = c->FindMessage(message.Msg)) {
-            e->Handler(*this, message);
-            return;
-        }
-    DefaultHandler(message);
+    if (const TMessageEntry* e = FindHandler(from ? from->Parent : nullptr, message.Msg)) e->Handler(*this, message);
+    else DefaultHandler(message);
 }
 
 void TObject::DefaultHandler(TMessage&) {}
