@@ -37,18 +37,16 @@ void TTimedTransitionEffect::RenderTransition(TTETransitionData& data) {
     CheckAbort(false);
     if (Aborted) return;
     int stepCount = 0;
+    // EndRender also follows a BeginRender that failed half-way: it frees whatever was made.
     struct EndGuard {
         TTimedTransitionEffect& self;
         TTETransitionData& data;
-        bool armed = false;
         ~EndGuard() {
-            if (!armed) return;
             self.EndRender(data);
             self.FrameBitmap = nullptr;
         }
     } guard{*this, data};
     BeginRender(data, stepCount);
-    guard.armed = true;
 
     CheckAbort(false);
     if (Aborted) return;

@@ -18,6 +18,7 @@ public:
 
     void BeginRender(TTETransitionData& data, int& stepCount) override {
         TTimedTransitionEffect::BeginRender(data, stepCount);
+        if (failInBegin) throw base::Exception("no mask");
         stepCount = steps_;
     }
     void RenderFrame(TTETransitionData& data, int step, int stepDelta, int stepCount, int prevStep) override {
@@ -31,6 +32,7 @@ public:
     }
 
     double frameCostMs = 0;
+    bool failInBegin = false;
     std::vector<int> steps, deltas, prevSteps, presentsBefore;
     std::vector<double> times;
 
@@ -154,6 +156,15 @@ TEST(FrameLoop, AnAbortInsideAFrameStopsBeforeItIsShown) {
         EXPECT_EQ(pass.stage.host.PresentCount(), 4 + 1) << "frame 5 drawn, not shown; then the final copy";
         EXPECT_TRUE(pass.ShowsDst());
     }
+}
+
+TEST(FrameLoop, AnErrorInBeginRenderStillEndsThePass) {
+    Pass pass(255, 0);
+    pass.effect.failInBegin = true;
+    EXPECT_THROW(pass.Run(), base::Exception);
+    EXPECT_EQ(pass.effect.DirtyRects, nullptr) << "EndRender freed what BeginRender made";
+    EXPECT_EQ(pass.effect.FrameBitmap, nullptr);
+    EXPECT_TRUE(pass.effect.steps.empty());
 }
 
 TEST(FrameLoop, AnAbortBeforeTheFirstFrameDrawsNothing) {
