@@ -39,12 +39,11 @@ void TBlendTransition::BeginRender(TTETransitionData& data, int& stepCount) {
                                  100 / words);
         }
     } else {
+        // A new bitmap starts white: no cell shows the after image yet.
         DissolveMask = std::make_unique<vcl::TBitmap>();
         DissolveMask->SetMonochrome(true);
         DissolveMask->SetWidth(8);
         DissolveMask->SetHeight(8);
-        gdi::PatBlt(DissolveMask->Canvas().Handle(), 0, 0, 8, 8, gdi::WHITENESS);
-        DissolveMask->FreeContext();
         stepCount = 64;
     }
     gdi::BitBlt(data.WorkBitmap->Canvas().Handle(), 0, 0, data.Width, data.Height, data.SrcImage->Canvas().Handle(), 0,
