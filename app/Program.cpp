@@ -4,7 +4,7 @@
 #include "capture/teRender.h"
 #include "effects/teBlend.h"
 #include "platform/user/Desktop.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/forms/Forms.h"
 #include "transitions/FlickerFree.h"
 
 namespace app {

@@ -2,8 +2,8 @@
 
 #include "platform/kernel/Paths.h"
 #include "platform/user/User.h"
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/core/SysUtils.h"
 
 namespace app {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "effects/teBlend.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/controls/ExtCtrls.h"
+#include "platform/vcl/controls/FileCtrl.h"
+#include "platform/vcl/forms/Forms.h"
+#include "platform/vcl/controls/StdCtrls.h"
 #include "transitions/TransEff.h"
 
 namespace app {

@@ -25,7 +25,9 @@ bool OnRealDisplay() {
 int main() {
     std::unique_ptr<host::SdlHost> sdl;
     try {
-        sdl = std::make_unique<host::SdlHost>();
+        host::SdlOptions options;
+        options.title = "Slideshow";
+        sdl = std::make_unique<host::SdlHost>(options);
         if (!OnRealDisplay()) {
             const char* driver = SDL_GetCurrentVideoDriver();
             throw base::Exception(std::string("cannot open the display: no X11 or Wayland desktop (SDL chose \"") +

@@ -1,7 +1,7 @@
 #include "capture/Bitmaps.h"
 
 #include "capture/ScreenFormat.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace capture {
 

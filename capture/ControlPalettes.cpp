@@ -3,7 +3,7 @@
 #include "capture/ScreenFormat.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Guards.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controls/Controls.h"
 
 namespace capture {
 

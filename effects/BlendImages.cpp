@@ -1,8 +1,8 @@
 #include "effects/BlendImages.h"
 
 #include "capture/Bitmaps.h"
-#include "effects/teBlndWk.h"
-#include "platform/vcl/Graphics.h"
+#include "effects/kernels/teBlndWk.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace effects {
 

@@ -3,9 +3,9 @@
 #include "capture/Bitmaps.h"
 #include "capture/ScreenFormat.h"
 #include "effects/BlendImages.h"
-#include "effects/teBlndWk.h"
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Graphics.h"
+#include "effects/kernels/teBlndWk.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace effects {
 

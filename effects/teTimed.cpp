@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/base/Exception.h"
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/graphics/Graphics.h"
 #include "transitions/RenderWindow.h"
 
 namespace effects {

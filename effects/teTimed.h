@@ -8,7 +8,7 @@
 // neither is ever drawn by RenderFrame; the pass ends with a plain copy of the after image.
 #include <memory>
 
-#include "effects/teChrono.h"
+#include "effects/chrono/teChrono.h"
 #include "transitions/TransEff.h"
 
 namespace effects {

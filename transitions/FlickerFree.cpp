@@ -1,7 +1,7 @@
 #include "transitions/FlickerFree.h"
 
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace transitions {
 

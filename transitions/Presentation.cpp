@@ -2,7 +2,7 @@
 // render window, and the throttled look for an abort request.
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 #include "transitions/RenderWindow.h"
 #include "transitions/TransEff.h"
 

@@ -1,8 +1,8 @@
 #include "transitions/RenderWindow.h"
 
 #include "platform/user/User.h"
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/forms/Forms.h"
 
 namespace transitions {
 

@@ -4,7 +4,7 @@
 // until a frame is copied onto it. The window manager sees its class as "TTERenderWindow", which
 // is how captures and coverage tests recognise and skip it.
 #include "platform/gdi/Gdi.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/controls/Controls.h"
 
 namespace transitions {
 

@@ -4,10 +4,10 @@
 
 #include "capture/ScreenFormat.h"
 #include "platform/user/User.h"
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/controls/Controls.h"
+#include "platform/vcl/graphics/Graphics.h"
+#include "platform/vcl/core/FormReader.h"
 #include "transitions/RenderWindow.h"
 
 namespace transitions {

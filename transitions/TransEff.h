@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "capture/PixelFormat.h"
-#include "effects/teChrono.h"
+#include "effects/chrono/teChrono.h"
 #include "platform/base/Geometry.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/vcl/Classes.h"
-#include "platform/vcl/Colors.h"
+#include "platform/vcl/core/Classes.h"
+#include "platform/vcl/core/Colors.h"
 #include "transitions/DirtyRects.h"
 #include "transitions/TransitionData.h"
 

@@ -1,7 +1,7 @@
 #include "transitions/TransitionData.h"
 
 #include "capture/ScreenFormat.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace transitions {
 

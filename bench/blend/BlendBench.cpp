@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/blend/Stream.h"
-#include "effects/teBlndWk.h"
+#include "effects/kernels/teBlndWk.h"
 #include "platform/gdi/Gdi.h"
 
 namespace {

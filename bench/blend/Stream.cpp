@@ -7,7 +7,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-#include "effects/teBlndWk.h"
+#include "effects/kernels/teBlndWk.h"
 
 namespace blend_bench {
 namespace {

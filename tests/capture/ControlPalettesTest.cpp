@@ -4,10 +4,10 @@
 #include "capture/teRender.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Desktop.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Picture.h"
+#include "platform/vcl/controls/ExtCtrls.h"
+#include "platform/vcl/forms/Forms.h"
+#include "platform/vcl/graphics/Graphics.h"
+#include "platform/vcl/graphics/Picture.h"
 
 namespace {
 

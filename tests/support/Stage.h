@@ -10,7 +10,7 @@
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 #include "transitions/RenderWindow.h"
 #include "transitions/TransEff.h"
 

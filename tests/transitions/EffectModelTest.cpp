@@ -5,7 +5,7 @@
 #include "capture/teRender.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Desktop.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/TransEff.h"
 

@@ -34,7 +34,7 @@ struct SdlOptions {
     // SDL render driver ("software", "opengl", ...); empty lets SDL choose. "software" keeps GL
     // out of the process altogether.
     std::string renderDriver;
-    std::string title = "Slideshow";
+    std::string title;  // the window's caption, which the program names
 };
 
 class SdlHost final : public Host {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "effects/teChrono.h"
+#include "effects/chrono/teChrono.h"
 #include "platform/base/Clock.h"
 #include "platform/kernel/Clock.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "effects/teBlndWk.h"
+#include "effects/kernels/teBlndWk.h"
 #include "platform/gdi/Gdi.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "effects/teBlndWkPaths.h"
+#include "effects/kernels/teBlndWkPaths.h"
 #include "tests/effects/kernels/KernelTestSupport.h"
 
 namespace {

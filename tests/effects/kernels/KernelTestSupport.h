@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/teBlndWk.h"
+#include "effects/kernels/teBlndWk.h"
 
 namespace kernel_test {
 

@@ -6,7 +6,7 @@
 
 #include "capture/Bitmaps.h"
 #include "effects/teBlend.h"
-#include "effects/teBlndWk.h"
+#include "effects/kernels/teBlndWk.h"
 #include "tests/support/Stage.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/Types.h"
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/ControlCanvas.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/controls/ControlCanvas.h"
+#include "platform/vcl/controls/ExtCtrls.h"
+#include "platform/vcl/controls/FileCtrl.h"
+#include "platform/vcl/forms/Forms.h"
+#include "platform/vcl/controls/StdCtrls.h"
 
 namespace vcl::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace vcl::test {
 namespace {

@@ -2,7 +2,7 @@
 // properties the capture engine reads of them by name.
 #include <gtest/gtest.h>
 
-#include "platform/vcl/ToolWin.h"
+#include "platform/vcl/controls/ToolWin.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {

@@ -2,9 +2,9 @@
 // window classes, cursors, keys, borders.
 #include <gtest/gtest.h>
 
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/controls/ExtCtrls.h"
+#include "platform/vcl/controls/StdCtrls.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {

@@ -2,11 +2,11 @@
 // name, and its errors.
 #include <gtest/gtest.h>
 
-#include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/FormReader.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/controls/ExtCtrls.h"
+#include "platform/vcl/controls/FileCtrl.h"
+#include "platform/vcl/core/FormReader.h"
+#include "platform/vcl/controls/StdCtrls.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {

@@ -6,9 +6,9 @@
 
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Errors.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/controls/ExtCtrls.h"
+#include "platform/vcl/controls/FileCtrl.h"
+#include "platform/vcl/graphics/Jpeg.h"
 
 namespace vcl::test {
 namespace {

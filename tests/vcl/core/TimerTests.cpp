@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/Paths.h"
-#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/controls/ExtCtrls.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {

@@ -12,7 +12,7 @@
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/forms/Forms.h"
 
 namespace vcl::test {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 #include "tests/vcl/graphics/JpegFiles.h"
 
 namespace vcl {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/vcl/FileList.h"
-#include "platform/vcl/Jpeg.h"
-#include "platform/vcl/Picture.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/core/FileList.h"
+#include "platform/vcl/graphics/Jpeg.h"
+#include "platform/vcl/graphics/Picture.h"
+#include "platform/vcl/core/SysUtils.h"
 
 #ifdef MAKE_DEMO_DATA
 

@@ -13,7 +13,7 @@
 
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Errors.h"
-#include "platform/vcl/FileList.h"
+#include "platform/vcl/core/FileList.h"
 
 namespace vcl {
 namespace {

@@ -1,7 +1,7 @@
 // Where a picture is drawn on the screen.
 #include <gtest/gtest.h>
 
-#include "platform/vcl/FitRect.h"
+#include "platform/vcl/graphics/FitRect.h"
 
 namespace vcl {
 namespace {

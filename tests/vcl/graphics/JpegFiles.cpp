@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/graphics/Jpeg.h"
 
 namespace vcl::test {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/graphics/Jpeg.h"
 #include "tests/vcl/graphics/JpegFiles.h"
 
 namespace vcl {

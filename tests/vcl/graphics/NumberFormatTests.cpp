@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/core/SysUtils.h"
 
 namespace vcl {
 namespace {

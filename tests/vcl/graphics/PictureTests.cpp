@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "platform/kernel/Files.h"
-#include "platform/vcl/Jpeg.h"
-#include "platform/vcl/Picture.h"
+#include "platform/vcl/graphics/Jpeg.h"
+#include "platform/vcl/graphics/Picture.h"
 #include "tests/vcl/graphics/JpegFiles.h"
 
 namespace vcl {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/kernel/Files.h"
-#include "platform/vcl/Strings.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/core/Strings.h"
+#include "platform/vcl/core/SysUtils.h"
 
 namespace vcl {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace vcl {
 namespace {

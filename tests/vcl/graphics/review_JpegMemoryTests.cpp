@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/graphics/Jpeg.h"
 #include "tests/vcl/graphics/JpegFiles.h"
 
 namespace vcl {

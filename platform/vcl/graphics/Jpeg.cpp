@@ -1,0 +1,126 @@
+#include "platform/vcl/graphics/Jpeg.h"
+
+#include "platform/vcl/core/ClassBuilder.h"
+
+namespace vcl {
+
+namespace {
+
+int cachedScreenBits = 0;  // 0: not read yet
+
+// Decoded rows go straight into the bitmap's scan lines.
+class BitmapSink final : public JpegRowSink {
+public:
+    explicit BitmapSink(std::unique_ptr<TBitmap>& target) : target_(target) {}
+
+    void Start(const JpegOutput& out) override {
+        auto bitmap = std::make_unique<TBitmap>();
+        if (out.bitsPerPixel == 8) {
+            bitmap->SetPixelFormat(pf8bit);
+            gdi::LOGPALETTE log;
+            log.palNumEntries = std::uint16_t(out.colors.size());
+            for (std::size_t i = 0; i < out.colors.size(); ++i)
+                log.palPalEntry[i] = {out.colors[i].rgbRed, out.colors[i].rgbGreen, out.colors[i].rgbBlue, 0};
+            bitmap->SetPalette(gdi::CreatePalette(log));
+        } else {
+            bitmap->SetPixelFormat(pf24bit);
+        }
+        bitmap->SetSize(out.width, out.height);
+        target_ = std::move(bitmap);
+    }
+    std::uint8_t* Row(int y) override { return target_->ScanLine(y); }
+
+private:
+    std::unique_ptr<TBitmap>& target_;
+};
+
+}  // namespace
+
+int JpegScreenBits() {
+    if (cachedScreenBits == 0) {
+        gdi::Display* display = gdi::CurrentDisplay();
+        if (display) {
+            const gdi::DeviceCaps caps = display->Caps();
+            cachedScreenBits = caps.planes * caps.bitsPixel;
+        } else {
+            cachedScreenBits = 32;
+        }
+    }
+    return cachedScreenBits;
+}
+
+void ForgetJpegScreenBits() { cachedScreenBits = 0; }
+
+TClass TJPEGImage::StaticClass() {
+    static const TClassInfo info = ClassInfoBuilder<TJPEGImage, TGraphic>("TJPEGImage").Build();
+    return &info;
+}
+
+TJPEGImage::TJPEGImage() = default;
+TJPEGImage::~TJPEGImage() = default;
+
+void TJPEGImage::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+void TJPEGImage::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+
+void TJPEGImage::LoadFromData(std::vector<std::uint8_t> bytes) {
+    JpegHeader header;
+    if (!bytes.empty()) header = ReadJpegHeader(bytes);
+    data_ = std::move(bytes);
+    header_ = header;
+    bitmap_.reset();
+    decodeTried_ = false;
+    Changed();
+}
+
+TBitmap* TJPEGImage::Bitmap() {
+    if (!decodeTried_) {
+        decodeTried_ = true;
+        JpegDecodeOptions options;
+        options.quantize = JpegDecodesTo8Bits(JpegScreenBits(), header_.grayscale);
+        BitmapSink sink(bitmap_);
+        // An error leaves whatever the sink received; it is raised this once.
+        DecodeJpeg(data_, options, sink);
+    }
+    return bitmap_.get();
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const base::RECT& r) {
+    TBitmap* bitmap = Bitmap();
+    if (!bitmap || bitmap->Empty()) return;
+    const int bitmapBits = bitmap->PixelFormat() == pf8bit ? 8 : 24;
+    gdi::HDC dest = canvas.Handle();
+    gdi::HDC src = bitmap->Canvas().Handle();
+    const int oldMode = gdi::SetStretchBltMode(dest, JpegStretchMode(JpegScreenBits(), bitmapBits));
+    gdi::StretchBlt(dest, r.left, r.top, r.width(), r.height(), src, 0, 0, bitmap->Width(), bitmap->Height(), gdi::SRCCOPY);
+    gdi::SetStretchBltMode(dest, oldMode);
+}
+
+gdi::HPALETTE TJPEGImage::Palette() { return bitmap_ ? bitmap_->Palette() : nullptr; }
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
+    auto copy = std::make_unique<TJPEGImage>();
+    copy->Assign(this);
+    return copy;
+}
+
+void TJPEGImage::Assign(const TPersistent* source) {
+    const auto* s = dynamic_cast<const TJPEGImage*>(source);
+    if (!s) return TGraphic::Assign(source);
+    if (s == this) return;
+    // The copy decodes for itself when it is first drawn.
+    data_ = s->data_;
+    header_ = s->header_;
+    bitmap_.reset();
+    decodeTried_ = false;
+    Changed();
+}
+
+void TJPEGImage::AssignTo(TPersistent* dest) const {
+    auto* bitmap = dynamic_cast<TBitmap*>(dest);
+    if (!bitmap) return TGraphic::AssignTo(dest);
+    TJPEGImage copy;
+    copy.Assign(this);
+    bitmap->Assign(copy.Bitmap());
+}
+
+}  // namespace vcl
