@@ -5,7 +5,6 @@
 #include "platform/base/Exception.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/graphics/Graphics.h"
-#include "transitions/RenderWindow.h"
 
 namespace effects {
 
@@ -147,10 +146,8 @@ void TTimedTransitionEffect::RenderTimed(int granularity, int stepCount, TTETran
 }
 
 void TTimedTransitionEffect::FinalCopy(TTETransitionData& data) {
-    // The data's canvas is the render window's.
-    gdi::HDC target = data.Canvas->Handle();
-    if (RenderWindow && RenderWindow->RenderPalette) gdi::SelectPalette(target, RenderWindow->RenderPalette, true);
-    gdi::BitBlt(target, 0, 0, data.Width, data.Height, data.DstImage->Canvas().Handle(), 0, 0, gdi::SRCCOPY);
+    const base::RECT all{0, 0, data.Width, data.Height};
+    CopyToRenderWindow(data.DstImage->Canvas().Handle(), {&all, 1});
 }
 
 void TTimedTransitionEffect::Wait(double ms) {

@@ -20,19 +20,4 @@ void TFlickerFreeTransition::RenderTransition(TTETransitionData& data) {
                 gdi::SRCCOPY);
 }
 
-void InitializeTransitions() {
-    // Form descriptions hold the list by class name.
-    vcl::RegisterClass(TTransitionList::StaticClass());
-    RegisterTransitionEffect(TFlickerFreeTransition::StaticClass());
-    FlickerFreeTransition = new TFlickerFreeTransition(nullptr);
-    FlickerFreeTransition->FlickerFreeWhenDisabled = true;
-    TransitionsDisabled = false;
-    TransitionPrepared = false;
-}
-
-void FinalizeTransitions() {
-    delete FlickerFreeTransition;
-    FlickerFreeTransition = nullptr;
-}
-
 }  // namespace transitions

@@ -22,8 +22,4 @@ public:
 // FlickerFreeWhenDisabled True, freed by FinalizeTransitions.
 extern TFlickerFreeTransition* FlickerFreeTransition;
 
-// The framework's start-up and shutdown (the program entry calls them in dependency order).
-void InitializeTransitions();
-void FinalizeTransitions();
-
 }  // namespace transitions

@@ -1,6 +1,10 @@
 // The two services an effect calls while it draws a pass: copying the composed frame onto the
 // render window, and the throttled look for an abort request.
+#include <optional>
+#include <vector>
+
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Guards.h"
 #include "platform/user/User.h"
 #include "platform/vcl/graphics/Graphics.h"
 #include "transitions/RenderWindow.h"
@@ -12,25 +16,31 @@ void TTransitionEffect::UpdateRenderWindow(bool full) {
     if (UpdateEnabled && FrameBitmap) {
         RECT area{0, 0, FrameBitmap->Width(), FrameBitmap->Height()};
         if (!full && !base::IsRectZero(UpdateRect)) area = UpdateRect;
-        gdi::HDC target = RenderWindow->Canvas()->Handle();
-        gdi::HDC frame = FrameBitmap->Canvas().Handle();
-        const bool excluding = !full && !base::IsRectZero(ExcludedRect);
-        if (excluding)
-            gdi::ExcludeClipRect(target, ExcludedRect.left, ExcludedRect.top, ExcludedRect.right, ExcludedRect.bottom);
-        if (RenderWindow->RenderPalette) gdi::SelectPalette(target, RenderWindow->RenderPalette, true);
+        std::span<const RECT> areas(&area, 1);
+        std::vector<RECT> dirty;
         if (DirtyRects && DirtyRects->Count() > 1) {
-            for (const auto& r : DirtyRects->List)
-                gdi::BitBlt(target, r->left, r->top, r->width(), r->height(), frame, r->left, r->top, gdi::SRCCOPY);
-        } else {
-            gdi::BitBlt(target, area.left, area.top, area.width(), area.height(), frame, area.left, area.top, gdi::SRCCOPY);
+            for (const auto& r : DirtyRects->List) dirty.push_back(*r);
+            areas = dirty;
         }
-        if (!base::IsRectZero(ExcludedRect)) gdi::SelectClipRgn(target, nullptr);
+        CopyToRenderWindow(FrameBitmap->Canvas().Handle(), areas, full ? RECT{} : ExcludedRect);
     }
     LastExcludedRect = ExcludedRect;
     LastUpdateRect = UpdateRect;
     ExcludedRect = {};
     UpdateRect = {};
     if (DirtyRects && DirtyRects->AutoClear) DirtyRects->Clear();
+}
+
+void TTransitionEffect::CopyToRenderWindow(gdi::HDC source, std::span<const RECT> areas, const RECT& excluded) {
+    gdi::HDC target = RenderWindow->Canvas()->Handle();
+    std::optional<gdi::SavedClipRegion> clip;
+    if (!base::IsRectZero(excluded)) {
+        clip.emplace(target);
+        gdi::ExcludeClipRect(target, excluded.left, excluded.top, excluded.right, excluded.bottom);
+    }
+    std::optional<gdi::SelectedPalette> palette;
+    if (RenderWindow->RenderPalette) palette.emplace(target, RenderWindow->RenderPalette, true);
+    for (const RECT& r : areas) gdi::BitBlt(target, r.left, r.top, r.width(), r.height(), source, r.left, r.top, gdi::SRCCOPY);
 }
 
 void TTransitionEffect::CheckAbort(bool throttled) {

@@ -151,33 +151,6 @@ void TTransitionEffect::DiscardPreparation() {
     DestroyRenderWindow();
 }
 
-void TTransitionEffect::DestroyRenderWindow() {
-    if (RenderWindow) {
-        if (WindowRegion) {
-            gdi::DeleteObject(WindowRegion);
-            WindowRegion = nullptr;
-        }
-        vcl::TWinControl* parent = RenderWindow->Parent();
-        if (parent) parent->DisableAlign();
-        if (SavedParentStyle != 0) {
-            user::SetWindowLong(parent->Handle(), user::GWL_STYLE, user::LONG_PTR(SavedParentStyle));
-            SavedParentStyle = 0;
-        }
-        TTERenderWindow* window = RenderWindow;
-        RenderWindow = nullptr;
-        delete window;
-        if (parent) {
-            // The removal must not re-align the parent's children.
-            auto state = parent->ControlState();
-            state.Exclude(vcl::TControlStateFlag::csAlignmentNeeded);
-            parent->SetControlState(state);
-            parent->EnableAlign();
-        }
-    }
-    RenderWindowCreated = false;
-    Control = nullptr;
-}
-
 bool TTransitionEffect::IsDisabled() const { return !enabled_ || TransitionsDisabled; }
 bool TTransitionEffect::IsActive() const { return !(IsDisabled() && !FlickerFreeWhenDisabled); }
 
@@ -256,25 +229,5 @@ void TTransitionList::RemoveTransition(TTransitionEffect* effect) {
     transitions_.erase(it);
     effect->transitionList_ = nullptr;
 }
-
-// ---- Registration ----
-
-namespace {
-std::vector<vcl::TClass>& Registered() {
-    static std::vector<vcl::TClass> classes;
-    return classes;
-}
-}  // namespace
-
-void RegisterTransitionEffect(vcl::TClass effectClass) {
-    auto& classes = Registered();
-    if (std::find(classes.begin(), classes.end(), effectClass) == classes.end()) classes.push_back(effectClass);
-    vcl::StartClassGroup(vcl::TControl::StaticClass());
-    vcl::ActivateClassGroup(vcl::TControl::StaticClass());
-    vcl::GroupDescendentsWith(effectClass, vcl::TControl::StaticClass());
-    vcl::RegisterClass(effectClass);
-}
-
-const std::vector<vcl::TClass>& RegisteredTransitions() { return Registered(); }
 
 }  // namespace transitions

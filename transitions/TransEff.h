@@ -10,6 +10,7 @@
 // abort stopwatch live as long as the effect.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ public:
     // Copies the composed frame (FrameBitmap) onto the render window: UpdateRect (empty = all)
     // or, with full, the whole frame.
     void UpdateRenderWindow(bool full);
+    // The one way pixels reach the render window: `areas` of `source` copied to the same places,
+    // through the render palette, with `excluded` (unless empty) left out. The window's DC gets
+    // back the palette and clip it had.
+    void CopyToRenderWindow(gdi::HDC source, std::span<const RECT> areas, const RECT& excluded = {});
     // Looks for an abort (a click on the render window, Esc, OnAbortQuery), at most every
     // AbortCheckInterval ms when throttled.
     void CheckAbort(bool throttled);
@@ -203,6 +208,12 @@ private:
 // class registry (in TControl's class group) so form descriptions can create it by name.
 void RegisterTransitionEffect(vcl::TClass effectClass);
 const std::vector<vcl::TClass>& RegisteredTransitions();
+
+// The framework's start-up and shutdown, called by the program entry in dependency order:
+// registers the list and the flicker-free cut and makes the shared FlickerFreeTransition; the
+// shutdown frees it and forgets the registered classes.
+void InitializeTransitions();
+void FinalizeTransitions();
 
 extern bool TransitionsDisabled;  // every effect counts as disabled
 extern bool TransitionPrepared;   // one effect of the process is prepared

@@ -2,6 +2,8 @@
 // Scope guards for DC state. Every routine that changes a DC's state puts it back when it
 // leaves, also when an exception passes; these make that the default. Each guard is bound to
 // one DC and restores exactly what it changed; none of them copies or moves.
+#include <utility>
+
 #include "platform/gdi/Gdi.h"
 
 namespace gdi {
@@ -90,6 +92,44 @@ public:
 private:
     HDC dc_;
     POINT previous_{};
+};
+
+// A memory DC compatible with `like` (null: the screen), deleted on leaving. With a bitmap, the
+// bitmap is selected into it and deselected before the DC goes (the bitmap stays the caller's).
+class [[nodiscard]] MemoryDC {
+public:
+    explicit MemoryDC(HDC like = nullptr, HBITMAP bitmap = nullptr) : dc_(CreateCompatibleDC(like)) {
+        if (dc_ && bitmap) previous_ = SelectObject(dc_, bitmap);
+    }
+    ~MemoryDC() {
+        if (previous_) SelectObject(dc_, previous_);
+        if (dc_) DeleteDC(dc_);
+    }
+    HDC get() const { return dc_; }  // null when the DC could not be made
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+
+private:
+    HDC dc_;
+    HBITMAP previous_ = nullptr;
+};
+
+// A drawing object (bitmap, brush, region, palette, font) the scope owns: DeleteObject on leaving
+// unless Release() handed it on.
+template <class T>
+class [[nodiscard]] OwnedObject {
+public:
+    explicit OwnedObject(T object) : object_(object) {}
+    ~OwnedObject() {
+        if (object_) DeleteObject(object_);
+    }
+    T get() const { return object_; }
+    T Release() { return std::exchange(object_, nullptr); }
+    OwnedObject(const OwnedObject&) = delete;
+    OwnedObject& operator=(const OwnedObject&) = delete;
+
+private:
+    T object_;
 };
 
 }  // namespace gdi

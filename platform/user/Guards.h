@@ -20,4 +20,39 @@ private:
     HDC dc_;
 };
 
+// GetWindowDC(wnd) now, ReleaseDC on leaving: the whole window, frame included. Through the
+// import slots, like WindowDC.
+class [[nodiscard]] WholeWindowDC {
+public:
+    explicit WholeWindowDC(HWND wnd) : wnd_(wnd), dc_(GetWindowDC(wnd)) {}
+    ~WholeWindowDC() {
+        if (dc_) ReleaseDC(wnd_, dc_);
+    }
+    WholeWindowDC(const WholeWindowDC&) = delete;
+    WholeWindowDC& operator=(const WholeWindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND wnd_;
+    HDC dc_;
+};
+
+// BeginPaint(wnd) now, EndPaint on leaving; get() is null when there was nothing to paint.
+class [[nodiscard]] PaintDC {
+public:
+    explicit PaintDC(HWND wnd) : wnd_(wnd), dc_(BeginPaint(wnd, &paint_)) {}
+    ~PaintDC() {
+        if (dc_) EndPaint(wnd_, &paint_);
+    }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return dc_; }
+    const PAINTSTRUCT& Paint() const { return paint_; }
+
+private:
+    HWND wnd_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
 }  // namespace user

@@ -1,6 +1,8 @@
 #include "platform/vcl/controls/ToolWin.h"
 
+#include "platform/user/Guards.h"
 #include "platform/user/User.h"
+#include "platform/vcl/controls/Bevels.h"
 #include "platform/vcl/core/ClassBuilder.h"
 
 namespace vcl {
@@ -68,13 +70,12 @@ void TToolWindow::WMNCCalcSize(TMessage& m) {
 void TToolWindow::WMNCPaint(TMessage& m) {
     DispatchInherited(StaticClass(), m);
     if (!HandleAllocated() || EdgeWidth() == 0) return;
-    gdi::HDC dc = user::GetWindowDC(HandleOrNull());
-    if (!dc) return;
+    user::WholeWindowDC dc(HandleOrNull());
+    if (!dc.get()) return;
     base::RECT w{};
     user::GetWindowRect(HandleOrNull(), &w);
     base::RECT r{0, 0, w.width(), w.height()};
-    gdi::DrawEdge(dc, &r, Inner(edgeInner_) | Outer(edgeOuter_), edgeBorders_.Bits() | (Ctl3D() ? 0u : gdi::BF_MONO));
-    user::ReleaseDC(HandleOrNull(), dc);
+    gdi::DrawEdge(dc.get(), &r, Inner(edgeInner_) | Outer(edgeOuter_), edgeBorders_.Bits() | Ctl3DFlag(Ctl3D()));
 }
 
 }  // namespace vcl

@@ -1,4 +1,5 @@
-// TWinControl: the window behind a control, its children, alignment, borders, painting, keys.
+// TWinControl: the window behind a control, its children, alignment, bounds, the cursor, keys
+// and focus. Its borders and its painting have files of their own.
 #include <algorithm>
 #include <set>
 
@@ -7,6 +8,7 @@
 #include "platform/user/User.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/core/EventErrors.h"
+#include "platform/vcl/controls/Bevels.h"
 #include "platform/vcl/controls/Controls.h"
 #include "platform/vcl/graphics/Graphics.h"
 
@@ -18,35 +20,6 @@ constexpr const char* kControlProp = "vcl.TWinControl";
 constexpr std::initializer_list<const char*> kBevelKindNames = {"bkNone", "bkTile", "bkSoft", "bkFlat"};
 constexpr std::initializer_list<const char*> kBevelCutNames = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 constexpr std::initializer_list<const char*> kBevelEdgeNames = {"beLeft", "beTop", "beRight", "beBottom"};
-
-unsigned InnerEdge(TBevelCut c) {
-    switch (c) {
-        case TBevelCut::bvLowered: return gdi::BDR_SUNKENINNER;
-        case TBevelCut::bvRaised: return gdi::BDR_RAISEDINNER;
-        default: return 0;
-    }
-}
-unsigned OuterEdge(TBevelCut c) {
-    switch (c) {
-        case TBevelCut::bvLowered: return gdi::BDR_SUNKENOUTER;
-        case TBevelCut::bvRaised: return gdi::BDR_RAISEDOUTER;
-        default: return 0;
-    }
-}
-unsigned KindFlag(TBevelKind k) {
-    switch (k) {
-        case TBevelKind::bkSoft: return gdi::BF_SOFT;
-        case TBevelKind::bkFlat: return gdi::BF_FLAT;
-        default: return 0;
-    }
-}
-
-// r moved from one window's client coordinates to another's (null: the screen).
-base::RECT MapRect(user::HWND from, user::HWND to, const base::RECT& r) {
-    base::POINT pts[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    user::MapWindowPoints(from, to, pts, 2);
-    return {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
-}
 }  // namespace
 
 TClass TWinControl::StaticClass() {
@@ -466,202 +439,6 @@ std::string TWinControl::Text() const { return TControl::Text(); }
 void TWinControl::SetEnabled(bool v) {
     TControl::SetEnabled(v);
     if (handle_) user::EnableWindow(handle_, v);
-}
-
-// ---- borders ----
-
-int TWinControl::BevelBand(TBevelEdge edge) const {
-    if (bevelKind_ == TBevelKind::bkNone || !bevelEdges_.Contains(edge)) return 0;
-    return (bevelInner_ != TBevelCut::bvNone ? bevelWidth_ : 0) + (bevelOuter_ != TBevelCut::bvNone ? bevelWidth_ : 0);
-}
-
-namespace {
-void FrameChanged(user::HWND h) {
-    if (h)
-        user::SetWindowPos(h, nullptr, 0, 0, 0, 0,
-                           user::SWP_NOMOVE | user::SWP_NOSIZE | user::SWP_NOZORDER | user::SWP_NOACTIVATE | user::SWP_FRAMECHANGED);
-}
-}  // namespace
-
-template <class T>
-void TWinControl::SetBorderField(T& field, T value) {
-    if (value == field) return;
-    field = value;
-    FrameChanged(handle_);
-    Realign();
-}
-
-void TWinControl::SetBevelKind(TBevelKind k) { SetBorderField(bevelKind_, k); }
-void TWinControl::SetBevelInner(TBevelCut c) { SetBorderField(bevelInner_, c); }
-void TWinControl::SetBevelOuter(TBevelCut c) { SetBorderField(bevelOuter_, c); }
-void TWinControl::SetBevelWidth(int w) { SetBorderField(bevelWidth_, std::max(w, 1)); }
-void TWinControl::SetBevelEdges(TBevelEdges e) { SetBorderField(bevelEdges_, e); }
-void TWinControl::SetBorderWidth(int w) { SetBorderField(borderWidth_, std::max(w, 0)); }
-void TWinControl::SetCtl3D(bool v) {
-    if (v == ctl3D_) return;
-    ctl3D_ = v;
-    RecreateWnd();
-}
-
-void TWinControl::WMNCCalcSize(TMessage& m) {
-    DispatchInherited(StaticClass(), m);
-    // lParam's first rectangle is the new client area, in the parent's coordinates.
-    if (!m.LParam) return;
-    auto* r = reinterpret_cast<base::RECT*>(m.LParam);
-    r->left += BevelBand(TBevelEdge::beLeft) + borderWidth_;
-    r->top += BevelBand(TBevelEdge::beTop) + borderWidth_;
-    r->right -= BevelBand(TBevelEdge::beRight) + borderWidth_;
-    r->bottom -= BevelBand(TBevelEdge::beBottom) + borderWidth_;
-    if (r->right < r->left) r->right = r->left;
-    if (r->bottom < r->top) r->bottom = r->top;
-}
-
-void TWinControl::DrawBorderBand(gdi::HDC dc) {
-    base::RECT rc{}, rw{};
-    user::GetClientRect(handle_, &rc);
-    user::GetWindowRect(handle_, &rw);
-    rw = MapRect(nullptr, handle_, rw);
-    rc = base::OffsetRect(rc, -rw.left, -rw.top);
-    gdi::ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
-    base::RECT saved = rw;
-    base::RECT r = base::InflateRect(rc, borderWidth_, borderWidth_);
-    if (bevelKind_ != TBevelKind::bkNone) {
-        auto style = user::DWORD(user::GetWindowLong(handle_, user::GWL_STYLE));
-        r.left -= BevelBand(TBevelEdge::beLeft);
-        r.top -= BevelBand(TBevelEdge::beTop);
-        r.right += BevelBand(TBevelEdge::beRight);
-        if (style & user::WS_VSCROLL) r.right += user::GetSystemMetrics(user::SM_CYVSCROLL);
-        r.bottom += BevelBand(TBevelEdge::beBottom);
-        if (style & user::WS_HSCROLL) r.bottom += user::GetSystemMetrics(user::SM_CXHSCROLL);
-        gdi::DrawEdge(dc, &r, InnerEdge(bevelInner_) | OuterEdge(bevelOuter_),
-                      bevelEdges_.Bits() | KindFlag(bevelKind_) | (ctl3D_ ? 0u : gdi::BF_MONO) | gdi::BF_ADJUST);
-    }
-    gdi::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-    base::RECT fill{0, 0, saved.width(), saved.height()};
-    gdi::FillRect(dc, fill, brush_->Handle());
-}
-
-void TWinControl::WMNCPaint(TMessage& m) {
-    if (handle_ && (bevelKind_ != TBevelKind::bkNone || borderWidth_ > 0)) {
-        gdi::HDC dc = user::GetWindowDC(handle_);
-        if (dc) {
-            try {
-                DrawBorderBand(dc);
-            } catch (...) {
-                user::ReleaseDC(handle_, dc);
-                throw;
-            }
-            user::ReleaseDC(handle_, dc);
-        }
-    }
-    DispatchInherited(StaticClass(), m);
-}
-
-// ---- painting ----
-
-void TWinControl::PaintWindow(gdi::HDC) {}
-
-void TWinControl::PaintControls(gdi::HDC dc, TControl* first) {
-    auto it = controls_.begin();
-    if (first) {
-        it = std::find(controls_.begin(), controls_.end(), first);
-        if (it == controls_.end()) it = controls_.begin();
-    }
-    base::RECT clip{};
-    gdi::GetClipBox(dc, &clip);
-    for (; it != controls_.end(); ++it) {
-        TControl* c = *it;
-        if (c->InheritsFrom(TWinControl::StaticClass()) || !c->Visible()) continue;
-        if (!base::RectsIntersect(c->BoundsRect(), clip)) continue;
-        gdi::SavedDC saved(dc);
-        gdi::OffsetWindowOrgEx(dc, -c->Left(), -c->Top(), nullptr);
-        gdi::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-        c->Perform(user::WM_PAINT, reinterpret_cast<std::uintptr_t>(dc), 0);
-    }
-}
-
-void TWinControl::PaintHandler(TMessage& message) {
-    auto dc = reinterpret_cast<gdi::HDC>(message.WParam);
-    user::PAINTSTRUCT ps;
-    bool own = dc == nullptr;
-    if (own) {
-        if (!handle_) return;
-        dc = user::BeginPaint(handle_, &ps);
-        if (!dc) return;
-    }
-    auto finish = [&] {
-        if (own) user::EndPaint(handle_, &ps);
-    };
-    try {
-        {
-            gdi::SavedDC saved(dc);
-            int clip = gdi::SIMPLEREGION;
-            // Opaque graphic children cover their area; the control does not paint under them.
-            for (TControl* c : controls_) {
-                if (c->InheritsFrom(TWinControl::StaticClass()) || !c->Visible() ||
-                    !c->ControlStyle().Contains(TControlStyleFlag::csOpaque))
-                    continue;
-                base::RECT r = c->BoundsRect();
-                clip = gdi::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-                if (clip == gdi::NULLREGION) break;
-            }
-            if (clip != gdi::NULLREGION) PaintWindow(dc);
-        }
-        PaintControls(dc, nullptr);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    message.Result = 0;
-}
-
-void TWinControl::WMPaint(TMessage& m) {
-    if (m.WParam != 0 || !DoubleBuffered || !handle_) {
-        PaintHandler(m);
-        return;
-    }
-    // Double buffered: erase and paint into a bitmap, then one copy onto the screen.
-    user::PAINTSTRUCT ps;
-    gdi::HDC dc = user::BeginPaint(handle_, &ps);
-    if (!dc) return;
-    base::RECT cr = ClientRect();
-    gdi::HDC mem = gdi::CreateCompatibleDC(dc);
-    gdi::HBITMAP bmp = gdi::CreateCompatibleBitmap(dc, std::max(1, cr.right), std::max(1, cr.bottom));
-    gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
-    auto cleanup = [&] {
-        gdi::SelectObject(mem, old);
-        gdi::DeleteObject(bmp);
-        gdi::DeleteDC(mem);
-        user::EndPaint(handle_, &ps);
-    };
-    try {
-        auto memParam = reinterpret_cast<std::uintptr_t>(mem);
-        Perform(user::WM_ERASEBKGND, memParam, std::intptr_t(memParam));
-        TMessage pm{user::WM_PAINT, memParam, 0, 0};
-        PaintHandler(pm);
-        gdi::BitBlt(dc, 0, 0, cr.right, cr.bottom, mem, 0, 0, gdi::SRCCOPY);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
-    cleanup();
-}
-
-void TWinControl::WMEraseBkgnd(TMessage& m) {
-    auto dc = reinterpret_cast<gdi::HDC>(m.WParam);
-    if (dc && (!DoubleBuffered || m.WParam == std::uintptr_t(m.LParam))) gdi::FillRect(dc, ClientRect(), brush_->Handle());
-    m.Result = 1;
-}
-
-void TWinControl::WMPrintClient(TMessage& m) {
-    if ((m.LParam & user::PRF_CHECKVISIBLE) == 0 || Visible()) {
-        TMessage pm{user::WM_PAINT, m.WParam, 0, 0};
-        PaintHandler(pm);
-        m.Result = 0;
-    } else {
-        DispatchInherited(StaticClass(), m);
-    }
 }
 
 void TWinControl::CMColorChanged(TMessage& m) {
