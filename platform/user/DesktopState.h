@@ -34,6 +34,12 @@ struct Timer {
     std::uint64_t order = 0;
 };
 
+// Theme data a window opened (Theme.h): the theme class it stands for.
+class ThemeData {
+public:
+    std::string className;
+};
+
 struct Caret {
     Window* window = nullptr;
     int width = 0, height = 0;
@@ -86,6 +92,8 @@ public:
     HCURSOR cursor = nullptr;
     int showCount = 0;
     Caret caret;
+    bool themeActive = true;
+    std::vector<std::unique_ptr<ThemeData>> themes;  // open theme data
 };
 
 namespace detail {
