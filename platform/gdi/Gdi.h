@@ -164,6 +164,11 @@ bool DeleteObject(HBRUSH);
 bool DeleteObject(HRGN);
 bool DeleteObject(HPALETTE);  // false while selected into a DC
 bool DeleteObject(HFONT);
+// What a handle is, for a value that may carry one of several kinds (a WM_NCPAINT wParam holds a
+// region or a DC); 0 when it is no live object.
+inline constexpr int OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7, OBJ_REGION = 8,
+                     OBJ_MEMDC = 10;
+int GetObjectType(const void* handle);
 // Live objects of each kind, for leak tests.
 struct ObjectCounts { int dcs, bitmaps, brushes, regions, palettes, fonts; };
 ObjectCounts LiveObjects();

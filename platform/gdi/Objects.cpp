@@ -340,6 +340,18 @@ bool DeleteObject(HRGN rgn) { return DeleteAny(rgn); }
 bool DeleteObject(HPALETTE pal) { return DeleteAny(pal); }
 bool DeleteObject(HFONT font) { return DeleteAny(font); }
 
+int GetObjectType(const void* handle) {
+    // Membership tests only: an unknown pointer is never followed.
+    if (!handle) return 0;
+    if (Live(static_cast<const DC*>(handle))) return static_cast<const DC*>(handle)->target ? OBJ_DC : OBJ_MEMDC;
+    if (Live(static_cast<const RegionObject*>(handle))) return OBJ_REGION;
+    if (Live(static_cast<const BitmapObject*>(handle))) return OBJ_BITMAP;
+    if (Live(static_cast<const BrushObject*>(handle))) return OBJ_BRUSH;
+    if (Live(static_cast<const PaletteObject*>(handle))) return OBJ_PAL;
+    if (Live(static_cast<const FontObject*>(handle))) return OBJ_FONT;
+    return 0;
+}
+
 ObjectCounts LiveObjects() {
     return {int(Objects().Set<DC>().size()), CountNonStock<BitmapObject>(), CountNonStock<BrushObject>(),
             CountNonStock<RegionObject>(), CountNonStock<PaletteObject>(), CountNonStock<FontObject>()};

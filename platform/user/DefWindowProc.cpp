@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/user/DesktopState.h"
+#include "platform/user/FlatScrollBar.h"
+#include "platform/user/Guards.h"
 #include "platform/user/User.h"
 
 namespace user {
@@ -38,19 +40,20 @@ void Arrow(HDC dc, const RECT& r, int dir) {
     }
 }
 
-void Button(HDC dc, RECT r) {
-    gdi::DrawEdge(dc, &r, gdi::EDGE_RAISED, gdi::BF_RECT | gdi::BF_MIDDLE);
+void Button(HDC dc, RECT r, bool flat = false) {
+    gdi::DrawEdge(dc, &r, gdi::EDGE_RAISED, gdi::BF_RECT | gdi::BF_MIDDLE | (flat ? gdi::BF_FLAT : 0));
 }
 
-void ScrollBar(HDC dc, RECT r, const ScrollBarState& s, bool vertical) {
+// `flat`: the common controls' flat look (their hot-tracking style too, while nothing is hot).
+void ScrollBar(HDC dc, RECT r, const ScrollBarState& s, bool vertical, bool flat) {
     Fill(dc, r, gdi::COLOR_SCROLLBAR);
     const int len = vertical ? r.bottom - r.top : r.right - r.left;
     const int thick = vertical ? r.right - r.left : r.bottom - r.top;
     const int arrow = std::min(thick, len / 2);
     RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
     RECT last = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
-    Button(dc, first);
-    Button(dc, last);
+    Button(dc, first, flat);
+    Button(dc, last, flat);
     Arrow(dc, first, vertical ? 0 : 2);
     Arrow(dc, last, vertical ? 1 : 3);
     const int track = len - 2 * arrow;
@@ -61,7 +64,7 @@ void ScrollBar(HDC dc, RECT r, const ScrollBarState& s, bool vertical) {
     const int span = range - std::max(s.page - 1, 0);
     const int offset = span > 0 ? (track - thumb) * (s.pos - s.min) / span : 0;
     const int start = (vertical ? r.top : r.left) + arrow + offset;
-    Button(dc, vertical ? RECT{r.left, start, r.right, start + thumb} : RECT{start, r.top, start + thumb, r.bottom});
+    Button(dc, vertical ? RECT{r.left, start, r.right, start + thumb} : RECT{start, r.top, start + thumb, r.bottom}, flat);
 }
 
 void Caption(HDC dc, RECT r, Window* w) {
@@ -103,7 +106,7 @@ void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags);
 
 LRESULT Print(Window* w, HDC dc, LPARAM flags) {
     if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(w)) return 0;
-    if ((flags & PRF_NONCLIENT) && HasFrame(w)) DrawFrame(dc, w);
+    if ((flags & PRF_NONCLIENT) && HasFrame(w)) DrawFrame(dc, w, FrameFor::Print);
     if (flags & (PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN)) PrintClientAndChildren(w, dc, flags);
     if ((flags & PRF_OWNED) && Lookup(w)) {
         // Owned popups at their place relative to this window, the lowest first.
@@ -187,7 +190,7 @@ HBRUSH ClassBrush(const WindowClass* cls) {
     return cls->background;
 }
 
-void DrawFrame(HDC dc, Window* w) {
+void DrawFrame(HDC dc, Window* w, FrameFor purpose) {
     RECT r{0, 0, w->Width(), w->Height()};
     const DWORD style = w->style, ex = w->exStyle;
     if (style & WS_THICKFRAME) {
@@ -211,11 +214,17 @@ void DrawFrame(HDC dc, Window* w) {
     }
     if (ex & WS_EX_CLIENTEDGE) gdi::DrawEdge(dc, &r, gdi::EDGE_SUNKEN, gdi::BF_RECT | gdi::BF_ADJUST);
     if (ex & WS_EX_STATICEDGE) gdi::DrawEdge(dc, &r, gdi::BDR_SUNKENOUTER, gdi::BF_RECT | gdi::BF_ADJUST);
+    // The bars border the client area, also when a window's own WM_NCCALCSIZE put more frame
+    // between them and the edges above.
+    if (w->flat.on && purpose == FrameFor::Print) return;
     const int sb = GetSystemMetrics(SM_CXVSCROLL);
     const bool v = style & WS_VSCROLL, h = style & WS_HSCROLL;
-    if (v) ScrollBar(dc, {r.right - sb, r.top, r.right, r.bottom - (h ? sb : 0)}, w->vscroll, true);
-    if (h) ScrollBar(dc, {r.left, r.bottom - sb, r.right - (v ? sb : 0), r.bottom}, w->hscroll, false);
-    if (v && h) Fill(dc, {r.right - sb, r.bottom - sb, r.right, r.bottom}, gdi::COLOR_BTNFACE);
+    const RECT& c = w->client;
+    const bool flatV = w->flat.on && w->flat.vstyle != FSB_REGULAR_MODE;
+    const bool flatH = w->flat.on && w->flat.hstyle != FSB_REGULAR_MODE;
+    if (v) ScrollBar(dc, {c.right, c.top, c.right + sb, c.bottom}, w->vscroll, true, flatV);
+    if (h) ScrollBar(dc, {c.left, c.bottom, c.right, c.bottom + sb}, w->hscroll, false, flatH);
+    if (v && h) Fill(dc, {c.right, c.bottom, c.right + sb, c.bottom + sb}, gdi::COLOR_BTNFACE);
 }
 
 }  // namespace detail
@@ -273,11 +282,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCPAINT:
             if (HasFrame(w)) {
-                // wParam 0 or 1: the whole frame; otherwise a region (screen coordinates) to redraw.
-                HRGN area = wParam > 1 ? reinterpret_cast<HRGN>(wParam) : nullptr;
-                HDC dc = area ? RealGetDCEx(w, area, DCX_WINDOW | DCX_INTERSECTRGN) : RealGetWindowDC(w);
-                DrawFrame(dc, w);
-                RealReleaseDC(w, dc);
+                NonClientDC dc(w, wParam, SystemImports());
+                if (dc.get()) DrawFrame(dc.get(), w);
             }
             return 0;
         case WM_NCACTIVATE:

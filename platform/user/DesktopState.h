@@ -201,8 +201,10 @@ int RealReleaseDC(HWND hwnd, HDC dc);
 HDC RealBeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 bool RealEndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
-// Drawing of the default window procedure.
-void DrawFrame(HDC dc, Window* w);  // whole window at the DC's logical (0, 0)
+// Drawing of the default window procedure: the whole frame with the window's top-left at the
+// DC's logical (0, 0). Flat scroll bars are drawn on screen only; a print leaves them out.
+enum class FrameFor { Screen, Print };
+void DrawFrame(HDC dc, Window* w, FrameFor purpose = FrameFor::Screen);
 HBRUSH ClassBrush(const WindowClass* cls);
 // "#32770" (the message box), "Button" and "Static", there from the start as in Win32.
 void RegisterSystemClasses();

@@ -55,4 +55,38 @@ private:
     HDC dc_;
 };
 
+// The DC a WM_NCPAINT handler draws the frame into, as the message's wParam asks: a DC handed
+// in (the window's top-left at its logical origin; its state is put back on leaving), a screen
+// region to redraw (a whole-window DC limited to it), or 0 / 1 for the whole frame. Window DCs
+// are fetched and released through `calls`: the import slots, like the calls above, unless the
+// window manager draws for itself (SystemImports).
+class [[nodiscard]] NonClientDC {
+public:
+    NonClientDC(HWND wnd, WPARAM wParam, const ImportTable& calls = ModuleImports()) : wnd_(wnd), calls_(calls) {
+        const int type = wParam > 1 ? gdi::GetObjectType(reinterpret_cast<const void*>(wParam)) : 0;
+        if (type == gdi::OBJ_DC || type == gdi::OBJ_MEMDC) {
+            dc_ = reinterpret_cast<HDC>(wParam);
+            saved_ = gdi::SaveDC(dc_);
+            return;
+        }
+        dc_ = type == gdi::OBJ_REGION ? calls.GetDCEx(wnd, reinterpret_cast<HRGN>(wParam), DCX_WINDOW | DCX_INTERSECTRGN)
+                                      : calls.GetWindowDC(wnd);
+        owned_ = true;
+    }
+    ~NonClientDC() {
+        if (owned_ && dc_) calls_.ReleaseDC(wnd_, dc_);
+        if (!owned_ && saved_ > 0) gdi::RestoreDC(dc_, saved_);
+    }
+    NonClientDC(const NonClientDC&) = delete;
+    NonClientDC& operator=(const NonClientDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND wnd_;
+    const ImportTable& calls_;
+    HDC dc_ = nullptr;
+    bool owned_ = false;
+    int saved_ = 0;
+};
+
 }  // namespace user

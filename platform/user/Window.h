@@ -32,6 +32,12 @@ struct ScrollBarState {
     int min = 0, max = 100, page = 0, pos = 0;
 };
 
+// Flat scroll bars (FlatScrollBar.h): whether the common controls draw the bars, and in which style.
+struct FlatBars {
+    bool on = false;
+    int hstyle = 0, vstyle = 0;  // FSB_* modes
+};
+
 class Cursor {
 public:
     explicit constexpr Cursor(int id) : id_(id) {}
@@ -67,6 +73,7 @@ public:
     bool internalPaint = false;
 
     ScrollBarState hscroll, vscroll;
+    FlatBars flat;
     bool destroying = false;
 
     // Visible regions in screen coordinates, valid while visGeneration equals the desktop's.

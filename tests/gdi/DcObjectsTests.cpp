@@ -226,5 +226,29 @@ TEST(DcRegions, RegionHandleCalls) {
     EXPECT_EQ(CombineRgn(a, b, d, RGN_OR), ERROR);  // stale handles are refused
 }
 
+TEST(DcObjects2, ObjectTypeTellsHandlesApartAndKnowsNoStaleOrForeignOne) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HDC device = CreateDeviceDC(std::make_shared<FakeTarget>(4, 4, PixelFormat::Bgrx32, POINT{}, Region(RECT{0, 0, 4, 4})));
+    HRGN rgn = CreateRectRgn(0, 0, 1, 1);
+    HBITMAP bmp = CreateDIBitmap(1, 1, PixelFormat::Bgrx32);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HPALETTE pal = CopyPalette(GetStockPalette());
+    HFONT font = CreateFontIndirect(LOGFONT{});
+    const int notAHandle = 0;
+    const std::pair<const void*, int> cases[] = {{mem, OBJ_MEMDC},     {device, OBJ_DC},  {rgn, OBJ_REGION},
+                                                 {bmp, OBJ_BITMAP},    {brush, OBJ_BRUSH}, {pal, OBJ_PAL},
+                                                 {font, OBJ_FONT},     {nullptr, 0},       {&notAHandle, 0}};
+    for (auto [handle, type] : cases) EXPECT_EQ(GetObjectType(handle), type) << type;
+    DeleteObject(rgn);
+    DeleteDC(device);
+    EXPECT_EQ(GetObjectType(rgn), 0);
+    EXPECT_EQ(GetObjectType(device), 0);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+    DeleteObject(brush);
+    DeleteObject(pal);
+    DeleteObject(font);
+}
+
 }  // namespace
 }  // namespace gdi
