@@ -1,6 +1,9 @@
 #pragma once
 // Scope guards for the window manager's DCs, in the manner of platform/gdi/Guards.h: what one
 // takes, it gives back on leaving, also when an exception passes. None of them copies or moves.
+#include <string_view>
+
+#include "platform/user/Theme.h"
 #include "platform/user/User.h"
 
 namespace user {
@@ -87,6 +90,22 @@ private:
     HDC dc_ = nullptr;
     bool owned_ = false;
     int saved_ = 0;
+};
+
+// OpenThemeData now, CloseThemeData on leaving; get() is null when themes are off or the class
+// is unknown.
+class [[nodiscard]] OpenedThemeData {
+public:
+    OpenedThemeData(HWND wnd, std::string_view classList) : theme_(OpenThemeData(wnd, classList)) {}
+    ~OpenedThemeData() {
+        if (theme_) CloseThemeData(theme_);
+    }
+    OpenedThemeData(const OpenedThemeData&) = delete;
+    OpenedThemeData& operator=(const OpenedThemeData&) = delete;
+    HTHEME get() const { return theme_; }
+
+private:
+    HTHEME theme_;
 };
 
 }  // namespace user

@@ -13,6 +13,7 @@
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
+#include "tests/support/ScreenColors.h"
 
 namespace user::test {
 
@@ -132,29 +133,9 @@ public:
         const std::uint8_t* p = s.Row(y) + std::size_t(x) * 4;
         return RGB(p[2], p[1], p[0]);
     }
-    // The screen pixel in any of the screen formats.
-    COLORREF Pixel(int x, int y) {
-        HDC dc = SystemImports().GetDC(nullptr);
-        const COLORREF c = gdi::GetPixel(dc, x, y);
-        SystemImports().ReleaseDC(nullptr, dc);
-        return c;
-    }
-    // What the screen holds after a solid fill in `c` (the nearest colour it can show).
-    COLORREF Stored(COLORREF c) {
-        HDC screen = SystemImports().GetDC(nullptr);
-        HDC mem = gdi::CreateCompatibleDC(screen);
-        gdi::HBITMAP bmp = gdi::CreateCompatibleBitmap(screen, 1, 1);
-        SystemImports().ReleaseDC(nullptr, screen);
-        gdi::HBITMAP old = gdi::SelectObject(mem, bmp);
-        HBRUSH b = gdi::CreateSolidBrush(c);
-        gdi::FillRect(mem, {0, 0, 1, 1}, b);
-        const COLORREF stored = gdi::GetPixel(mem, 0, 0);
-        gdi::DeleteObject(b);
-        gdi::SelectObject(mem, old);
-        gdi::DeleteObject(bmp);
-        gdi::DeleteDC(mem);
-        return stored;
-    }
+    // The screen pixel in any of the screen formats, and what the screen holds for a colour.
+    COLORREF Pixel(int x, int y) { return screen_colors::ScreenPixel(x, y); }
+    COLORREF Stored(COLORREF c) { return screen_colors::StoredColor(c); }
 
     base::SimulatedClock clock;
     base::ClockScope clockScope;

@@ -323,6 +323,8 @@ protected:
     virtual void PaintWindow(gdi::HDC dc);
     // Places the aligned children inside rect (the client area less borders).
     virtual void AlignControls(TControl* control, base::RECT& rect);
+    // An edit field's look: with themes on, its client edge is drawn as the themed border.
+    virtual bool ThemedBorder() const { return false; }
     virtual void AdjustClientRect(base::RECT& rect) const;
     // Key handling: the top-level control (a form) sees a key first when it asks to.
     virtual bool DoKeyDown(TMessage& message);

@@ -199,8 +199,19 @@ private:
     TCustomListBox& box_;
 };
 
+TClass TCustomListControl::StaticClass() {
+    static const TClassInfo info = ClassInfoBuilder<TCustomListControl, TWinControl>("TCustomListControl").Build();
+    return &info;
+}
+
+TClass TCustomMultiSelectListControl::StaticClass() {
+    static const TClassInfo info =
+        ClassInfoBuilder<TCustomMultiSelectListControl, TCustomListControl>("TCustomMultiSelectListControl").Build();
+    return &info;
+}
+
 TClass TCustomListBox::StaticClass() {
-    static const TClassInfo info = ClassInfoBuilder<TCustomListBox, TWinControl>("TCustomListBox")
+    static const TClassInfo info = ClassInfoBuilder<TCustomListBox, TCustomMultiSelectListControl>("TCustomListBox")
                                        .Property("Items", &TCustomListBox::Items, &TCustomListBox::SetItems)
                                        .Property("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex)
                                        .Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted)
@@ -216,7 +227,7 @@ TClass TListBox::StaticClass() {
     return &info;
 }
 
-TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<ListStrings>(*this)) {
+TCustomListBox::TCustomListBox(TComponent* owner) : TCustomMultiSelectListControl(owner), items_(std::make_unique<ListStrings>(*this)) {
     width_ = 121;
     height_ = 97;
     SetTabStop(true);
@@ -248,7 +259,7 @@ void TCustomListBox::SetBorderStyle(TBorderStyle s) {
 }
 
 void TCustomListBox::CreateParams(TCreateParams& p) {
-    TWinControl::CreateParams(p);
+    TCustomMultiSelectListControl::CreateParams(p);
     p.Style |= user::WS_VSCROLL;
     BorderParams(p, borderStyle_, Ctl3D());
 }

@@ -2,6 +2,8 @@
 // Text and list controls: TCustomEdit / TEdit (one line), TCustomMemo / TMemo (lines) and
 // TCustomListBox / TListBox. Each is a real window of its own class; it paints its text plainly
 // with the desktop's font (good enough for hidden controls and for captures to have pixels).
+// With a single border style it has a client edge (WS_EX_CLIENTEDGE, or WS_BORDER without
+// Ctl3D), which shows as the themed border while themes are on.
 #include <memory>
 #include <string>
 
@@ -29,6 +31,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void PaintWindow(gdi::HDC dc) override;
+    bool ThemedBorder() const override { return true; }
     // The lines the control shows.
     virtual std::vector<std::string> DisplayLines() const;
 
@@ -81,9 +84,31 @@ public:
 };
 
 // Edit-control styles the memo's window carries.
-inline constexpr user::DWORD ES_MULTILINE = 0x4, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800;
+using user::ES_AUTOHSCROLL;
+using user::ES_AUTOVSCROLL;
+using user::ES_MULTILINE;
+using user::ES_READONLY;
 
-class TCustomListBox : public TWinControl {
+// The list controls' common ancestors. A list field looks like an edit field: with themes on its
+// client edge is the themed border.
+class TCustomListControl : public TWinControl {
+public:
+    explicit TCustomListControl(TComponent* owner) : TWinControl(owner) {}
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+
+protected:
+    bool ThemedBorder() const override { return true; }
+};
+
+class TCustomMultiSelectListControl : public TCustomListControl {
+public:
+    explicit TCustomMultiSelectListControl(TComponent* owner) : TCustomListControl(owner) {}
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+};
+
+class TCustomListBox : public TCustomMultiSelectListControl {
 public:
     explicit TCustomListBox(TComponent* owner);
     ~TCustomListBox() override;

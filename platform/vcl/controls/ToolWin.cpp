@@ -4,6 +4,7 @@
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Bevels.h"
 #include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/graphics/Graphics.h"
 
 namespace vcl {
 
@@ -36,46 +37,49 @@ void TToolWindow::FrameChanged() {
     Realign();
 }
 
-void TToolWindow::SetEdgeBorders(TEdgeBorders b) {
-    if (b == edgeBorders_) return;
-    edgeBorders_ = b;
+template <class T>
+void TToolWindow::SetEdgeField(T& field, T value) {
+    if (value == field) return;
+    field = value;
     FrameChanged();
 }
 
-void TToolWindow::SetEdgeInner(TEdgeStyle s) {
-    if (s == edgeInner_) return;
-    edgeInner_ = s;
-    FrameChanged();
-}
-
-void TToolWindow::SetEdgeOuter(TEdgeStyle s) {
-    if (s == edgeOuter_) return;
-    edgeOuter_ = s;
-    FrameChanged();
-}
+void TToolWindow::SetEdgeBorders(TEdgeBorders b) { SetEdgeField(edgeBorders_, b); }
+void TToolWindow::SetEdgeInner(TEdgeStyle s) { SetEdgeField(edgeInner_, s); }
+void TToolWindow::SetEdgeOuter(TEdgeStyle s) { SetEdgeField(edgeOuter_, s); }
 
 void TToolWindow::WMNCCalcSize(TMessage& m) {
-    DispatchInherited(StaticClass(), m);
-    if (!m.LParam) return;
-    auto* r = reinterpret_cast<base::RECT*>(m.LParam);
-    const int e = EdgeWidth();
-    if (edgeBorders_.Contains(TEdgeBorder::ebLeft)) r->left += e;
-    if (edgeBorders_.Contains(TEdgeBorder::ebTop)) r->top += e;
-    if (edgeBorders_.Contains(TEdgeBorder::ebRight)) r->right -= e;
-    if (edgeBorders_.Contains(TEdgeBorder::ebBottom)) r->bottom -= e;
-    if (r->right < r->left) r->right = r->left;
-    if (r->bottom < r->top) r->bottom = r->top;
+    // The tool window's own frame replaces the windowed control's band, so the window manager's
+    // default comes next, not the inherited handler.
+    if (m.LParam) {
+        auto* r = reinterpret_cast<base::RECT*>(m.LParam);
+        *r = base::InflateRect(*r, -BorderWidth(), -BorderWidth());
+        const int e = EdgeWidth();
+        if (edgeBorders_.Contains(TEdgeBorder::ebLeft)) r->left += e;
+        if (edgeBorders_.Contains(TEdgeBorder::ebTop)) r->top += e;
+        if (edgeBorders_.Contains(TEdgeBorder::ebRight)) r->right -= e;
+        if (edgeBorders_.Contains(TEdgeBorder::ebBottom)) r->bottom -= e;
+        if (r->right < r->left) r->right = r->left;
+        if (r->bottom < r->top) r->bottom = r->top;
+    }
+    DefaultHandler(m);
 }
 
 void TToolWindow::WMNCPaint(TMessage& m) {
-    DispatchInherited(StaticClass(), m);
-    if (!HandleAllocated() || EdgeWidth() == 0) return;
-    user::WholeWindowDC dc(HandleOrNull());
+    if (!HandleAllocated()) return;
+    user::NonClientDC dc(HandleOrNull(), m.WParam);
     if (!dc.get()) return;
-    base::RECT w{};
-    user::GetWindowRect(HandleOrNull(), &w);
-    base::RECT r{0, 0, w.width(), w.height()};
-    gdi::DrawEdge(dc.get(), &r, Inner(edgeInner_) | Outer(edgeOuter_), edgeBorders_.Bits() | Ctl3DFlag(Ctl3D()));
+    base::RECT rc{}, rw{};
+    user::GetClientRect(HandleOrNull(), &rc);
+    user::GetWindowRect(HandleOrNull(), &rw);
+    rw = MapRect(nullptr, HandleOrNull(), rw);
+    rc = base::OffsetRect(rc, -rw.left, -rw.top);
+    gdi::ExcludeClipRect(dc.get(), rc.left, rc.top, rc.right, rc.bottom);
+    rw = base::OffsetRect(rw, -rw.left, -rw.top);
+    gdi::DrawEdge(dc.get(), &rw, Inner(edgeInner_) | Outer(edgeOuter_), edgeBorders_.Bits() | Ctl3DFlag(Ctl3D()) | gdi::BF_ADJUST);
+    // What the edges leave of the frame is the border band.
+    gdi::IntersectClipRect(dc.get(), rw.left, rw.top, rw.right, rw.bottom);
+    gdi::FillRect(dc.get(), rw, Brush()->Handle());
 }
 
 }  // namespace vcl

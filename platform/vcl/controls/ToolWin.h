@@ -1,6 +1,10 @@
 #pragma once
 // TToolWindow: a windowed container framed by edges of its own (EdgeInner, EdgeOuter on the
-// sides EdgeBorders names), each edge one pixel wide, drawn in the non-client area.
+// sides EdgeBorders names, each one pixel wide, at the window's outer edge) and, inside them, a
+// band of BorderWidth filled with its brush, all in the non-client area it paints itself (the
+// window manager's frame and the windowed control's bevel band are not drawn). The three edge
+// properties are published: EdgeInner and EdgeOuter read as 0 none, 1 raised, 2 lowered;
+// EdgeBorders as bits 0 to 3 for left, top, right, bottom.
 #include "platform/vcl/controls/Controls.h"
 
 namespace vcl {
@@ -29,6 +33,8 @@ protected:
 private:
     int EdgeWidth() const { return (edgeInner_ != TEdgeStyle::esNone) + (edgeOuter_ != TEdgeStyle::esNone); }
     void FrameChanged();
+    template <class T>
+    void SetEdgeField(T& field, T value);
 
     TEdgeBorders edgeBorders_{TEdgeBorder::ebLeft, TEdgeBorder::ebTop, TEdgeBorder::ebRight, TEdgeBorder::ebBottom};
     TEdgeStyle edgeInner_ = TEdgeStyle::esRaised;

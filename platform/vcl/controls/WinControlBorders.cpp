@@ -1,8 +1,10 @@
 // TWinControl's borders: the bevel and the border band around the client area, which the
-// control computes (WM_NCCALCSIZE) and draws (WM_NCPAINT) itself.
+// control computes (WM_NCCALCSIZE) and draws (WM_NCPAINT) itself, and the themed border an edit
+// field draws over its client edge.
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Guards.h"
 #include "platform/user/Guards.h"
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Bevels.h"
@@ -40,6 +42,18 @@ base::RECT MapRect(user::HWND from, user::HWND to, const base::RECT& r) {
     base::POINT pts[2] = {{r.left, r.top}, {r.right, r.bottom}};
     user::MapWindowPoints(from, to, pts, 2);
     return {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+}
+
+void PaintThemedBorder(user::HWND wnd, gdi::HDC dc) {
+    if (!(user::GetWindowLong(wnd, user::GWL_EXSTYLE) & user::WS_EX_CLIENTEDGE)) return;
+    const user::OpenedThemeData theme(wnd, "Edit");
+    if (!theme.get()) return;
+    base::RECT w{};
+    user::GetWindowRect(wnd, &w);
+    const base::RECT r{0, 0, w.width(), w.height()};
+    gdi::SavedDC saved(dc);
+    gdi::ExcludeClipRect(dc, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+    user::DrawThemeBackground(theme.get(), dc, user::EP_EDITTEXT, user::ETS_NORMAL, &r, nullptr);
 }
 
 int TWinControl::BevelBand(TBevelEdge edge) const {
@@ -115,10 +129,14 @@ void TWinControl::DrawBorderBand(gdi::HDC dc) {
 
 void TWinControl::WMNCPaint(TMessage& m) {
     if (handle_ && (bevelKind_ != TBevelKind::bkNone || borderWidth_ > 0)) {
-        user::WholeWindowDC dc(handle_);
+        user::NonClientDC dc(handle_, m.WParam);
         if (dc.get()) DrawBorderBand(dc.get());
     }
     DispatchInherited(StaticClass(), m);
+    if (handle_ && user::IsThemeActive() && (controlStyle_.Contains(TControlStyleFlag::csNeedsBorderPaint) || ThemedBorder())) {
+        user::NonClientDC dc(handle_, m.WParam);
+        if (dc.get()) PaintThemedBorder(handle_, dc.get());
+    }
 }
 
 }  // namespace vcl

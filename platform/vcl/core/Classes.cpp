@@ -185,19 +185,44 @@ std::pair<TObject*, std::string> ResolvePath(TObject& root, const std::string& p
 
 const TPropInfo* GetPropInfo(const TObject& obj, const std::string& name) { return obj.ClassType()->FindProperty(name); }
 
+namespace {
+const TPropInfo& PropertyOrThrow(const TObject& holder, const std::string& prop) {
+    const TPropInfo* p = holder.ClassType()->FindProperty(prop);
+    if (!p) throw EPropertyError("Property " + holder.ClassName() + "." + prop + " does not exist");
+    return *p;
+}
+}  // namespace
+
 TValue GetPropValue(const TObject& obj, const std::string& name) {
     auto [holder, prop] = ResolvePath(const_cast<TObject&>(obj), name);
-    const TPropInfo* p = holder->ClassType()->FindProperty(prop);
-    if (!p) throw EPropertyError("Property " + holder->ClassName() + "." + prop + " does not exist");
-    return p->Get(*holder);
+    return PropertyOrThrow(*holder, prop).Get(*holder);
 }
 
 void SetPropValue(TObject& obj, const std::string& name, const TValue& value) {
     auto [holder, prop] = ResolvePath(obj, name);
-    const TPropInfo* p = holder->ClassType()->FindProperty(prop);
-    if (!p) throw EPropertyError("Property " + holder->ClassName() + "." + prop + " does not exist");
-    if (!p->Set) throw EPropertyError("Property " + holder->ClassName() + "." + prop + " is read-only");
-    p->Set(*holder, value);
+    const TPropInfo& p = PropertyOrThrow(*holder, prop);
+    if (!p.Set) throw EPropertyError("Property " + holder->ClassName() + "." + prop + " is read-only");
+    p.Set(*holder, value);
+}
+
+std::int64_t GetOrdProp(const TObject& obj, const std::string& name) {
+    auto [holder, prop] = ResolvePath(const_cast<TObject&>(obj), name);
+    const TPropInfo& p = PropertyOrThrow(*holder, prop);
+    const TValue v = p.Get(*holder);
+    switch (p.Kind) {
+        case TPropKind::Integer:
+        case TPropKind::Color: return v.AsInteger();
+        case TPropKind::Boolean: return v.AsBoolean() ? 1 : 0;
+        case TPropKind::Enum: {
+            // A value past the named members reads as its number.
+            const std::string& member = v.AsString();
+            if (!member.empty() && std::all_of(member.begin(), member.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return std::stoll(member);
+            return detail::MemberIndex(v, p.MemberNames, p.Name);
+        }
+        case TPropKind::Set: return detail::SetBits(v, p.MemberNames, p.Name);
+        default: throw EPropertyConvertError("Property " + holder->ClassName() + "." + prop + " has no ordinal value");
+    }
 }
 
 namespace detail {

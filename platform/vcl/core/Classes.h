@@ -232,6 +232,9 @@ protected:
 TValue GetPropValue(const TObject& obj, const std::string& name);
 void SetPropValue(TObject& obj, const std::string& name, const TValue& value);
 const TPropInfo* GetPropInfo(const TObject& obj, const std::string& name);  // null when none
+// The ordinal value of an integer, boolean, colour, enumeration (the member's number) or set (its
+// bits, member 0 in bit 0) property; EPropertyConvertError for other kinds.
+std::int64_t GetOrdProp(const TObject& obj, const std::string& name);
 
 // ---- TPersistent ----
 

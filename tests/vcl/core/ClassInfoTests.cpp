@@ -207,6 +207,25 @@ TEST(Properties, DottedNamesReachSubObjects) {
     EXPECT_THROW(SetPropValue(form, "Brush.Nothing", TValue::Integer(1)), EPropertyError);
 }
 
+TEST(Properties, OrdinalValuesOfEveryKindThatHasOne) {
+    TSample s(nullptr);
+    s.SetCount(-7);
+    s.Period = 0xFFFFFFFFu;
+    s.Active = true;
+    s.Mood = TMood::mdLoud;
+    s.Flags = {TFlag::fA, TFlag::fC};
+    s.Shade = clBtnFace;
+    const std::pair<const char*, std::int64_t> cases[] = {{"Count", -7},   {"Period", 0xFFFFFFFF}, {"Active", 1},
+                                                          {"Mood", 2},     {"Flags", 0b101},        {"Shade", clBtnFace}};
+    for (auto [name, value] : cases) EXPECT_EQ(GetOrdProp(s, name), value) << name;
+    s.Mood = TMood(7);
+    EXPECT_EQ(GetOrdProp(s, "Mood"), 7) << "past the named members";
+    s.Flags = {};
+    EXPECT_EQ(GetOrdProp(s, "Flags"), 0);
+    for (const char* name : {"Label", "Buddy", "OnPing"}) EXPECT_THROW(GetOrdProp(s, name), EPropertyConvertError) << name;
+    EXPECT_THROW(GetOrdProp(s, "Missing"), EPropertyError);
+}
+
 TEST(Properties, AllPropertiesListAncestorsFirst) {
     std::vector<std::string> names;
     for (const TPropInfo* p : TTimer::StaticClass()->AllProperties()) names.push_back(p->Name);
