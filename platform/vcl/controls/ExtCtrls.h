@@ -1,5 +1,6 @@
 #pragma once
-// TTimer, a window timer as a component, and TImage, a picture on a form.
+// TTimer, a window timer as a component, TImage, a picture on a form, and TPanel, a bevelled
+// container with a caption.
 #include <cstdint>
 #include <memory>
 
@@ -87,6 +88,68 @@ private:
     bool center_ = false;
     bool proportional_ = false;
     bool stretch_ = false;
+};
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// Draws `width` rings just inside r, each with its top and left lines in topColor and then its
+// bottom and right lines in bottomColor (which so owns the top-right and bottom-left corners),
+// and leaves r as the rectangle inside them.
+void Frame3D(TCanvas& canvas, base::RECT& r, TColor topColor, TColor bottomColor, int width);
+
+// A container that paints itself in its client area: from the outside in, its outer bevel
+// (BevelWidth wide), a band of BorderWidth in its Color, its inner bevel, then its Color and the
+// caption (centred vertically, placed as Alignment says). A raised bevel is light at the top
+// left and shadowed at the bottom right, a lowered one the other way round, bvSpace is a gap in
+// the panel's Color, bvNone takes no room. BorderStyle bsSingle adds a client edge (WS_BORDER
+// without Ctl3D). Children are aligned inside the bevels and the band.
+//
+// The bevels, the band and BorderWidth here are the panel's own (as in the component library,
+// they hide the windowed control's same-named settings): they paint in the client area. The
+// windowed control's BevelKind band, from its own BevelInner, BevelOuter, BevelWidth and
+// BorderWidth, stays what it is: a frame in the non-client area.
+class TCustomPanel : public TCustomControl {
+public:
+    explicit TCustomPanel(TComponent* owner);
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment a);
+    TBevelCut BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut c);
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut c);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int w);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int w);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle s);
+    void SetText(const std::string& s) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void AdjustClientRect(base::RECT& rect) const override;
+    void Paint() override;
+
+private:
+    template <class T>
+    void SetLook(T& field, T value);
+
+    TAlignment alignment_ = TAlignment::taCenter;
+    TBevelCut bevelInner_ = TBevelCut::bvNone;
+    TBevelCut bevelOuter_ = TBevelCut::bvRaised;
+    int bevelWidth_ = 1;
+    int borderWidth_ = 0;
+    TBorderStyle borderStyle_ = TBorderStyle::bsNone;
+};
+
+class TPanel : public TCustomPanel {
+public:
+    explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
 };
 
 }  // namespace vcl

@@ -186,7 +186,7 @@ public:
     TClass ClassType() const override { return StaticClass(); }
 };
 
-// Registers the library's component classes (forms, timer, image, edit, memo, list boxes, tool window) for
+// Registers the library's component classes (forms, timer, image, edit, memo, list boxes, tool window, panel) for
 // the form reader; the application does this when it is made. Repeating it does nothing.
 void RegisterStandardClasses();
 

@@ -11,7 +11,7 @@ void RegisterStandardClasses() {
     static const bool done = [] {
         RegisterClasses({TForm::StaticClass(), TTimer::StaticClass(), TImage::StaticClass(), TEdit::StaticClass(),
                          TMemo::StaticClass(), TListBox::StaticClass(), TFileListBox::StaticClass(),
-                         TToolWindow::StaticClass()});
+                         TToolWindow::StaticClass(), TPanel::StaticClass()});
         return true;
     }();
     (void)done;
