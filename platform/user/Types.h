@@ -24,6 +24,7 @@ using DWORD = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using LONG = std::int32_t;
 using LONG_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -181,11 +182,34 @@ inline constexpr UINT RDW_INVALIDATE = 0x1, RDW_INTERNALPAINT = 0x2, RDW_ERASE =
                       RDW_ALLCHILDREN = 0x80, RDW_UPDATENOW = 0x100, RDW_ERASENOW = 0x200, RDW_FRAME = 0x400,
                       RDW_NOFRAME = 0x800;
 
-// ---- Edit controls ---------------------------------------------------------------------------
+// ---- Edit and rich-edit controls -------------------------------------------------------------
 inline constexpr DWORD ES_MULTILINE = 0x4, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800;
+// EM_GETRECT: lParam a RECT* that receives the formatting rectangle (client coordinates).
+inline constexpr UINT EM_GETRECT = 0x00B2;
+// EM_FORMATRANGE: lParam a FORMATRANGE* to lay out (wParam 0) or render (wParam non-zero) the range
+// into it, answering the first character not rendered; lParam 0 drops what is cached.
+inline constexpr UINT EM_FORMATRANGE = WM_USER + 57;
+
+struct CHARRANGE {
+    LONG cpMin = 0;
+    LONG cpMax = 0;  // -1: to the end
+};
+
+// rc and rcPage in twips (1/1440 inch) of hdc; the text is laid out for hdcTarget.
+struct FORMATRANGE {
+    HDC hdc = nullptr;
+    HDC hdcTarget = nullptr;
+    RECT rc{};
+    RECT rcPage{};
+    CHARRANGE chrg{};
+};
 
 // ---- Scroll bars -----------------------------------------------------------------------------
 inline constexpr int SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3;
+// WM_HSCROLL / WM_VSCROLL requests (low word of wParam; the high word carries a thumb position).
+inline constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
+                     SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6,
+                     SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
 inline constexpr UINT SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_TRACKPOS = 0x10, SIF_ALL = 0x17;
 
 // ---- System metrics --------------------------------------------------------------------------

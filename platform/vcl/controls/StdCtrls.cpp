@@ -64,13 +64,15 @@ public:
 protected:
     // After lines went away, before the repaint is asked for.
     virtual void LinesRemoved() {}
+    // The control shows the change.
+    virtual void Refresh() { control_.Invalidate(); }
 
 private:
     void Changed() override {
-        if (UpdateCount() == 0) control_.Invalidate();
+        if (UpdateCount() == 0) Refresh();
     }
     void SetUpdateState(bool updating) override {
-        if (!updating) control_.Invalidate();
+        if (!updating) Refresh();
     }
     TControl& control_;
 };
@@ -125,7 +127,11 @@ void TCustomEdit::PaintWindow(gdi::HDC dc) {
 
 class TCustomMemo::MemoStrings final : public ControlStrings {
 public:
-    using ControlStrings::ControlStrings;
+    explicit MemoStrings(TCustomMemo& memo) : ControlStrings(memo), memo_(memo) {}
+
+private:
+    void Refresh() override { memo_.LinesChanged(); }
+    TCustomMemo& memo_;
 };
 
 TClass TCustomMemo::StaticClass() {

@@ -68,6 +68,8 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     std::vector<std::string> DisplayLines() const override;
+    // After the lines changed (once at the end of an update): the control repaints.
+    virtual void LinesChanged() { Invalidate(); }
 
 private:
     class MemoStrings;

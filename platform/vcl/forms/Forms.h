@@ -186,8 +186,9 @@ public:
     TClass ClassType() const override { return StaticClass(); }
 };
 
-// Registers the library's component classes (forms, timer, image, edit, memo, list boxes, tool window, panel) for
-// the form reader; the application does this when it is made. Repeating it does nothing.
+// Registers the library's component classes (forms, timer, image, edit, memo, rich edit, list
+// boxes, tool window, panel) for the form reader; the application does this when it is made.
+// Repeating it does nothing.
 void RegisterStandardClasses();
 
 // The form descriptions of form classes: the reader builds a form of class C from the text

@@ -1,4 +1,5 @@
 // The library's own component classes in the class registry, for the form reader.
+#include "platform/vcl/controls/ComCtrls.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/FileCtrl.h"
 #include "platform/vcl/forms/Forms.h"
@@ -11,7 +12,7 @@ void RegisterStandardClasses() {
     static const bool done = [] {
         RegisterClasses({TForm::StaticClass(), TTimer::StaticClass(), TImage::StaticClass(), TEdit::StaticClass(),
                          TMemo::StaticClass(), TListBox::StaticClass(), TFileListBox::StaticClass(),
-                         TToolWindow::StaticClass(), TPanel::StaticClass()});
+                         TToolWindow::StaticClass(), TPanel::StaticClass(), TRichEdit::StaticClass()});
         return true;
     }();
     (void)done;
