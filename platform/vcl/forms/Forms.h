@@ -35,7 +35,10 @@ enum class TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 
 // One scroll bar of a scrolling container. It shows (the window's WS_HSCROLL / WS_VSCROLL) while
 // Visible and Range is larger than the client extent it scrolls; Position is kept in 0 .. Range
-// less that extent.
+// less that extent, and the container's children move with it. A bar of the ssFlat or ssHotTrack
+// style makes the window's bars flat scroll bars (FlatScrollBar.h), each bar in its style; once
+// made, they stay flat scroll bars (regular-looking where the style is ssRegular) until something
+// uninitialises them.
 class TControlScrollBar : public TPersistent {
 public:
     TControlScrollBar(class TScrollingWinControl& control, TScrollBarKind kind) : control_(control), kind_(kind) {}
@@ -46,7 +49,7 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
     TScrollBarStyle Style() const { return style_; }
-    void SetStyle(TScrollBarStyle s) { style_ = s; }
+    void SetStyle(TScrollBarStyle s);
     int Range() const { return range_; }
     void SetRange(int r);
     int Position() const { return position_; }
@@ -57,7 +60,10 @@ public:
 
 private:
     friend class TScrollingWinControl;
-    int Extent() const;
+    // The client extent the bar scrolls by: as it shows now, and as it would be without the
+    // other bar (whether this one must show).
+    int VisibleExtent() const;
+    int FullExtent() const;
     TScrollingWinControl& control_;
     TScrollBarKind kind_;
     bool visible_ = true;
@@ -80,6 +86,8 @@ public:
     void SetVertScrollBar(TControlScrollBar* bar) { vert_->Assign(bar); }
     // Shows or hides the bars as their ranges and the client size ask.
     void UpdateScrollBars();
+    // Moves every child by (dx, dy) and repaints.
+    void ScrollBy(int dx, int dy);
 
 protected:
     void CreateWnd() override;
@@ -89,6 +97,23 @@ private:
     std::unique_ptr<TControlScrollBar> horz_;
     std::unique_ptr<TControlScrollBar> vert_;
     bool updating_ = false;
+};
+
+// A scrolling container with a client edge (BorderStyle bsSingle, WS_BORDER without Ctl3D).
+class TScrollBox : public TScrollingWinControl {
+public:
+    explicit TScrollBox(TComponent* owner);
+    static TClass StaticClass();
+    TClass ClassType() const override { return StaticClass(); }
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle s);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
 };
 
 class TCustomForm : public TScrollingWinControl {
@@ -187,8 +212,8 @@ public:
 };
 
 // Registers the library's component classes (forms, timer, image, edit, memo, rich edit, list
-// boxes, tool window, panel) for the form reader; the application does this when it is made.
-// Repeating it does nothing.
+// boxes, tool window, panel, scroll box) for the form reader; the application does this when it
+// is made. Repeating it does nothing.
 void RegisterStandardClasses();
 
 // The form descriptions of form classes: the reader builds a form of class C from the text

@@ -1,6 +1,7 @@
-// TScrollingWinControl and its two scroll bars.
+// TScrollingWinControl and its two scroll bars, and the scroll box.
 #include <algorithm>
 
+#include "platform/user/FlatScrollBar.h"
 #include "platform/user/User.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/forms/Forms.h"
@@ -23,19 +24,23 @@ TClass TControlScrollBar::StaticClass() {
     return &info;
 }
 
-int TControlScrollBar::Extent() const {
+int TControlScrollBar::VisibleExtent() const {
     base::RECT r{};
     if (control_.HandleAllocated()) user::GetClientRect(control_.HandleOrNull(), &r);
     else r = control_.ClientRect();
-    // A bar shown takes client space of its own; measure as if it were not there.
+    return kind_ == TScrollBarKind::sbHorizontal ? r.width() : r.height();
+}
+
+int TControlScrollBar::FullExtent() const {
+    // The other bar, when shown, takes client space of its own: measure as if it were not there.
     const user::HWND h = control_.HandleOrNull();
     const auto style = h ? user::DWORD(user::GetWindowLong(h, user::GWL_STYLE)) : 0;
     if (kind_ == TScrollBarKind::sbHorizontal)
-        return r.width() + ((style & user::WS_VSCROLL) ? user::GetSystemMetrics(user::SM_CXVSCROLL) : 0);
-    return r.height() + ((style & user::WS_HSCROLL) ? user::GetSystemMetrics(user::SM_CYHSCROLL) : 0);
+        return VisibleExtent() + ((style & user::WS_VSCROLL) ? user::GetSystemMetrics(user::SM_CXVSCROLL) : 0);
+    return VisibleExtent() + ((style & user::WS_HSCROLL) ? user::GetSystemMetrics(user::SM_CYHSCROLL) : 0);
 }
 
-bool TControlScrollBar::IsScrollBarVisible() const { return visible_ && range_ > Extent(); }
+bool TControlScrollBar::IsScrollBarVisible() const { return visible_ && range_ > FullExtent(); }
 
 void TControlScrollBar::SetVisible(bool v) {
     visible_ = v;
@@ -48,7 +53,15 @@ void TControlScrollBar::SetRange(int r) {
 }
 
 void TControlScrollBar::SetPosition(int p) {
-    position_ = std::clamp(p, 0, std::max(0, range_ - Extent()));
+    const int old = position_;
+    position_ = std::clamp(p, 0, std::max(0, range_ - VisibleExtent()));
+    if (kind_ == TScrollBarKind::sbHorizontal) control_.ScrollBy(old - position_, 0);
+    else control_.ScrollBy(0, old - position_);
+    control_.UpdateScrollBars();
+}
+
+void TControlScrollBar::SetStyle(TScrollBarStyle s) {
+    style_ = s;
     control_.UpdateScrollBars();
 }
 
@@ -80,11 +93,25 @@ TScrollingWinControl::TScrollingWinControl(TComponent* owner)
 
 TScrollingWinControl::~TScrollingWinControl() = default;
 
+namespace {
+std::intptr_t FlatMode(TScrollBarStyle s) {
+    switch (s) {
+        case TScrollBarStyle::ssFlat: return user::FSB_FLAT_MODE;
+        case TScrollBarStyle::ssHotTrack: return user::FSB_ENCARTA_MODE;
+        default: return user::FSB_REGULAR_MODE;
+    }
+}
+}  // namespace
+
 void TScrollingWinControl::UpdateScrollBars() {
     if (!HandleAllocated() || updating_) return;
     updating_ = true;
+    if (horz_->Style() != TScrollBarStyle::ssRegular || vert_->Style() != TScrollBarStyle::ssRegular)
+        user::InitializeFlatSB(HandleOrNull());
     for (TControlScrollBar* bar : {horz_.get(), vert_.get()}) {
         const int which = bar->Kind() == TScrollBarKind::sbHorizontal ? user::SB_HORZ : user::SB_VERT;
+        const user::UINT styleProp = which == user::SB_HORZ ? user::WSB_PROP_HSTYLE : user::WSB_PROP_VSTYLE;
+        if (user::IsFlatSB(HandleOrNull())) user::FlatSB_SetScrollProp(HandleOrNull(), styleProp, FlatMode(bar->Style()), true);
         const bool show = bar->IsScrollBarVisible();
         user::ShowScrollBar(HandleOrNull(), which, show);
         if (show) {
@@ -92,12 +119,23 @@ void TScrollingWinControl::UpdateScrollBars() {
             si.fMask = user::SIF_RANGE | user::SIF_PAGE | user::SIF_POS;
             si.nMin = 0;
             si.nMax = bar->Range() - 1;
-            si.nPage = user::UINT(std::max(0, bar->Extent()));
+            si.nPage = user::UINT(std::max(0, bar->VisibleExtent()));
             si.nPos = bar->Position();
             user::SetScrollInfo(HandleOrNull(), which, si, true);
         }
     }
     updating_ = false;
+}
+
+void TScrollingWinControl::ScrollBy(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    DisableAlign();
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
+    }
+    EnableAlign();
+    Invalidate();
 }
 
 void TScrollingWinControl::CreateWnd() {
@@ -108,6 +146,36 @@ void TScrollingWinControl::CreateWnd() {
 void TScrollingWinControl::Resize() {
     UpdateScrollBars();
     TWinControl::Resize();
+}
+
+// ---- TScrollBox ----
+
+TClass TScrollBox::StaticClass() {
+    static const TClassInfo info = ClassInfoBuilder<TScrollBox, TScrollingWinControl>("TScrollBox")
+                                       .Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TScrollBox::BorderStyle,
+                                             &TScrollBox::SetBorderStyle)
+                                       .Build();
+    return &info;
+}
+
+TScrollBox::TScrollBox(TComponent* owner) : TScrollingWinControl(owner) {
+    controlStyle_ += {TControlStyleFlag::csAcceptsControls};
+    width_ = 185;
+    height_ = 41;
+    SetColor(clBtnFace);
+}
+
+void TScrollBox::SetBorderStyle(TBorderStyle s) {
+    if (s == borderStyle_) return;
+    borderStyle_ = s;
+    RecreateWnd();
+}
+
+void TScrollBox::CreateParams(TCreateParams& p) {
+    TScrollingWinControl::CreateParams(p);
+    if (borderStyle_ != TBorderStyle::bsSingle) return;
+    if (Ctl3D()) p.ExStyle |= user::WS_EX_CLIENTEDGE;
+    else p.Style |= user::WS_BORDER;
 }
 
 }  // namespace vcl

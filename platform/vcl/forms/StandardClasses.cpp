@@ -12,7 +12,8 @@ void RegisterStandardClasses() {
     static const bool done = [] {
         RegisterClasses({TForm::StaticClass(), TTimer::StaticClass(), TImage::StaticClass(), TEdit::StaticClass(),
                          TMemo::StaticClass(), TListBox::StaticClass(), TFileListBox::StaticClass(),
-                         TToolWindow::StaticClass(), TPanel::StaticClass(), TRichEdit::StaticClass()});
+                         TToolWindow::StaticClass(), TPanel::StaticClass(), TRichEdit::StaticClass(),
+                         TScrollBox::StaticClass()});
         return true;
     }();
     (void)done;
