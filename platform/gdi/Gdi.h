@@ -114,7 +114,7 @@ HBRUSH GetStockBrush(int which);   // never deleted
 HFONT GetStockFont(int which);
 
 // System colours the default drawing uses (DrawEdge, message box, window backgrounds).
-inline constexpr int COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6,
+inline constexpr int COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_APPWORKSPACE = 12,
                      COLOR_WINDOWTEXT = 8, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16, COLOR_BTNTEXT = 18,
                      COLOR_BTNHIGHLIGHT = 20, COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22;
 COLORREF GetSysColor(int index);

@@ -206,8 +206,15 @@ bool RealEndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 enum class FrameFor { Screen, Print };
 void DrawFrame(HDC dc, Window* w, FrameFor purpose = FrameFor::Screen);
 HBRUSH ClassBrush(const WindowClass* cls);
-// "#32770" (the message box), "Button" and "Static", there from the start as in Win32.
+// "#32770" (the message box), "Button", "Static" and "MDICLIENT", there from the start as in Win32.
 void RegisterSystemClasses();
+void RegisterMdiClientClass();
+// MDI children (WS_EX_MDICHILD windows of an "MDICLIENT" window): where a maximized one goes (its
+// parent's client area with its own frame outside), and the client's look following its
+// children (no client edge while one is maximized).
+bool IsMdiChild(const Window* w);
+RECT MaximizedMdiRect(const Window* w);
+void MdiChildrenChanged(Window* client);
 DWORD NowMs();
 
 }  // namespace detail

@@ -194,6 +194,7 @@ bool IsBoxKey(const MSG& m, HWND box) {
 namespace detail {
 
 void RegisterSystemClasses() {
+    RegisterMdiClientClass();
     WNDCLASS wc;
     wc.lpszClassName = kDialogClass;
     wc.lpfnWndProc = DialogProc;

@@ -106,6 +106,10 @@ inline constexpr UINT WM_CHILDACTIVATE = 0x0022, WM_GETMINMAXINFO = 0x0024, WM_D
                       WM_CTLCOLORBTN = 0x0135, WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEWHEEL = 0x020A,
                       WM_QUERYNEWPALETTE = 0x030F, WM_PALETTECHANGED = 0x0311, WM_APP = 0x8000;
 
+// MDI client requests (wParam: the child window).
+inline constexpr UINT WM_MDIDESTROY = 0x0221, WM_MDIACTIVATE = 0x0222, WM_MDIRESTORE = 0x0223, WM_MDIMAXIMIZE = 0x0225,
+                      WM_MDIGETACTIVE = 0x0229;
+
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 // WM_ACTIVATE wParam (low word).

@@ -207,9 +207,11 @@ bool DestroyWindow(HWND hwnd) {
     // Hidden first, as Win32 does: the windows beneath repaint what it uncovers.
     if (w->style & WS_VISIBLE) WithExposure(true, nullptr, [&] { w->style &= ~WS_VISIBLE; });
     if (wasActive) ActivateNext(w);
+    Window* mdiClient = IsMdiChild(w) ? w->parent : nullptr;
     SendDestroy(w);
     if (!Lookup(w)) return true;
     FreeTree(w);
+    if (mdiClient) MdiChildrenChanged(mdiClient);
     return true;
 }
 
@@ -236,6 +238,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     const bool redrawAll = moved || frame || (sized && (w->cls->style & (CS_HREDRAW | CS_VREDRAW)));
     const bool redraw = !(flags & SWP_NOREDRAW);
     const bool wasActive = State().active == w;
+    const RECT oldClient = ScreenClient(w);
 
     WithExposure(redraw, redrawAll ? w : nullptr, [&] {
         if (!(flags & SWP_NOZORDER)) {
@@ -250,6 +253,14 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (frame && redraw) w->ncPaint = true;
     });
     if (!Lookup(w)) return true;
+    if (sized && redraw && !redrawAll && Showing(w)) {
+        // The frame moved with the edges: what was frame and is client now, and what was client
+        // and is frame now, show something new although they stayed the window's.
+        const RECT newClient = ScreenClient(w);
+        const gdi::Region area = gdi::Region(newClient).Subtract(oldClient).Union(
+            gdi::Region(ScreenRect(w)).Subtract(newClient).Intersect(oldClient));
+        if (!area.IsEmpty()) InvalidateScreenArea(w, area, true);
+    }
     if (hide) {
         ForgetWindow(w, false);
         if (wasActive) ActivateNext(w);
@@ -290,7 +301,9 @@ bool ShowWindow(HWND hwnd, int cmd) {
         if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal = w->rect;
         RECT target = w->normal;
         if (state == WS_MAXIMIZE)
-            target = child ? RECT{0, 0, w->parent->ClientWidth(), w->parent->ClientHeight()} : w->parent->rect;
+            target = IsMdiChild(w) ? MaximizedMdiRect(w)
+                     : child       ? RECT{0, 0, w->parent->ClientWidth(), w->parent->ClientHeight()}
+                                   : w->parent->rect;
         const DWORD before = w->style;
         w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state;
         if (before != w->style) Changed();
@@ -323,8 +336,10 @@ bool ShowWindow(HWND hwnd, int cmd) {
         case SW_SHOWMAXIMIZED: {
             sendShow(true);
             RECT t = placeState(WS_MAXIMIZE);
+            // A maximized MDI child comes to the top of its siblings, as the active one does.
+            const UINT z = IsMdiChild(w) ? 0 : SWP_NOZORDER;
             SetWindowPos(w, HWND_TOP, t.left, t.top, t.right - t.left, t.bottom - t.top,
-                         SWP_SHOWWINDOW | SWP_FRAMECHANGED | (child ? SWP_NOACTIVATE | SWP_NOZORDER : 0));
+                         SWP_SHOWWINDOW | SWP_FRAMECHANGED | (child ? SWP_NOACTIVATE | z : 0));
             break;
         }
         case SW_SHOWNORMAL:
@@ -354,6 +369,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
         default:
             return was;
     }
+    if (Lookup(w) && IsMdiChild(w)) MdiChildrenChanged(w->parent);
     return was;
 }
 

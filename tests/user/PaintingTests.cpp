@@ -174,6 +174,28 @@ TEST(Painting, MovingAWindowRepaintsItAndWhatItLeft) {
     EXPECT_EQ(st.Screen(5, 5), kBlue);
 }
 
+// Without CS_HREDRAW / CS_VREDRAW only what changed is repainted, and that includes the places
+// where the right and bottom frame was or now is.
+TEST(Painting, ResizingRepaintsWhereTheFrameWasAndNowIs) {
+    Stage st;
+    Painter p{kBlue};
+    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 40, 40});
+    st.Pump();
+    const COLORREF frame = gdi::GetSysColor(gdi::COLOR_WINDOWFRAME);
+    ASSERT_EQ(st.Screen(39, 20), frame);
+    SetWindowPos(w, nullptr, 0, 0, 50, 45, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    st.Pump();
+    EXPECT_EQ(st.Screen(39, 20), kBlue) << "the old right edge is client now";
+    EXPECT_EQ(st.Screen(20, 39), kBlue) << "the old bottom edge";
+    EXPECT_EQ(st.Screen(59, 20), frame);
+    EXPECT_EQ(st.Screen(20, 54), frame);
+    SetWindowPos(w, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    st.Pump();
+    EXPECT_EQ(st.Screen(29, 20), frame) << "the new right edge over the old client";
+    EXPECT_EQ(st.Screen(20, 29), frame);
+    EXPECT_EQ(st.Screen(28, 28), kBlue);
+}
+
 TEST(Painting, ShowingInvalidatesOnlyWhatBecomesVisible) {
     Stage st;
     Painter backP{kBlue}, frontP{kGreen};
