@@ -371,8 +371,9 @@ private:
     // realigns the children.
     template <class T>
     void SetBorderField(T& field, T value);
-    // The window's rectangle in the parent's client coordinates (the screen's without a parent);
-    // false when the window manager does not know the window.
+    // The window's rectangle in the parent's client coordinates (the parent window's for a child
+    // window without a parent control, the screen's for a top-level one); false when the window
+    // manager does not know the window.
     bool WindowBoundsInParent(base::RECT& r) const;
 
     std::vector<TControl*> controls_;

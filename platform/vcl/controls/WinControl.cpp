@@ -156,7 +156,9 @@ void TWinControl::CreateWnd() {
 
 bool TWinControl::WindowBoundsInParent(base::RECT& r) const {
     const bool known = user::GetWindowRect(handle_, &r);
+    // A child window without a parent control (an MDI child) is placed in its parent window.
     if (Parent()) r = MapRect(nullptr, Parent()->handle_, r);
+    else if (user::GetWindowLong(handle_, user::GWL_STYLE) & user::WS_CHILD) r = MapRect(nullptr, user::GetParent(handle_), r);
     return known;
 }
 

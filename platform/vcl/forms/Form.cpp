@@ -56,6 +56,7 @@ TClass TCustomForm::StaticClass() {
             .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
             .Message(user::WM_CLOSE, &TCustomForm::WMClose)
             .Message(user::WM_ACTIVATE, &TCustomForm::WMActivate)
+            .Message(user::WM_NCDESTROY, &TCustomForm::WMNCDestroy)
             .Message(CM_VISIBLECHANGED, &TCustomForm::CMVisibleChanged)
             .Message(CM_RELEASE, &TCustomForm::CMRelease)
             .Build();
@@ -133,8 +134,44 @@ TCustomForm* TCustomForm::MDIChildren(int index) const {
 
 user::HWND TCustomForm::ParentWindow() const {
     if (Parent()) return TWinControl::ParentWindow();
-    if (TApplication* app = TApplication::CurrentOrNull()) return app->Handle();
-    return nullptr;
+    TApplication* app = TApplication::CurrentOrNull();
+    if (formStyle_ == TFormStyle::fsMDIChild) {
+        TCustomForm* frame = app ? app->MainForm() : nullptr;
+        if (!frame || frame == this || frame->FormStyle() != TFormStyle::fsMDIForm)
+            throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+        frame->HandleNeeded();
+        return frame->ClientHandle();
+    }
+    return app ? app->Handle() : nullptr;
+}
+
+void TCustomForm::CreateWnd() {
+    TScrollingWinControl::CreateWnd();
+    if (formStyle_ != TFormStyle::fsMDIForm) return;
+    const base::RECT r = ClientRect();
+    clientHandle_ = user::CreateWindowEx(user::WS_EX_CLIENTEDGE, "MDICLIENT", "",
+                                         user::WS_CHILD | user::WS_VISIBLE | user::WS_CLIPCHILDREN | user::WS_CLIPSIBLINGS, 0, 0,
+                                         r.right, r.bottom, HandleOrNull(), 0, nullptr);
+    if (!clientHandle_) throw EInvalidOperation("Error creating window of class MDICLIENT");
+    Realign();
+}
+
+void TCustomForm::DestroyWnd() {
+    TScrollingWinControl::DestroyWnd();
+    clientHandle_ = nullptr;
+}
+
+void TCustomForm::WMNCDestroy(TMessage& m) {
+    // The MDI client went with the form's window.
+    clientHandle_ = nullptr;
+    DispatchInherited(StaticClass(), m);
+}
+
+void TCustomForm::AlignControls(TControl* control, base::RECT& rect) {
+    TScrollingWinControl::AlignControls(control, rect);
+    if (clientHandle_)
+        user::SetWindowPos(clientHandle_, nullptr, rect.left, rect.top, std::max(0, rect.width()), std::max(0, rect.height()),
+                           user::SWP_NOZORDER | user::SWP_NOACTIVATE);
 }
 
 void TCustomForm::CreateParams(TCreateParams& p) {

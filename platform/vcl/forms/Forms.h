@@ -146,7 +146,12 @@ public:
     // Records the control that took the focus (no focus change).
     void SetActiveControlField(TWinControl* control) { activeControl_ = control; }
 
-    // MDI: the children of an fsMDIForm are the fsMDIChild forms it owns.
+    // MDI: an fsMDIForm's client area holds a window of the window manager's "MDICLIENT" class
+    // (no control of this library: ClientHandle, null for other forms), filling what its aligned
+    // controls leave. fsMDIChild forms are windows inside it, placed in its client coordinates;
+    // the application's main form must be the fsMDIForm ("Cannot create form. No MDI forms are
+    // currently active" otherwise). A maximized child fills the MDI client with its frame outside.
+    user::HWND ClientHandle() const { return clientHandle_; }
     int MDIChildCount() const;
     TCustomForm* MDIChildren(int index) const;
 
@@ -180,6 +185,9 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void AlignControls(TControl* control, base::RECT& rect) override;
     void Notification(TComponent* component, TOperation operation) override;
     bool PreviewKeyDown(TMessage& message) override;
     bool PreviewKeyUp(std::uint16_t& key) override;
@@ -190,6 +198,7 @@ protected:
     void CMRelease(TMessage& m);
     void CMVisibleChanged(TMessage& m);
     void WMActivate(TMessage& m);
+    void WMNCDestroy(TMessage& m);
 
 private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
@@ -202,6 +211,7 @@ private:
     bool oldCreateOrder_ = false;
     TWinControl* activeControl_ = nullptr;
     bool destroyFired_ = false;
+    user::HWND clientHandle_ = nullptr;
 };
 
 class TForm : public TCustomForm {
