@@ -1,7 +1,8 @@
 #pragma once
 // Controls and windows that only tests need, for the gallery of trees a capture must reproduce:
-// an embedded object and its container, a control that fetches its own DCs to paint, and a
-// window that belongs to no control of this process.
+// an embedded object and its container, a control that fetches its own DCs to paint, one that
+// paints its whole look in the paint-copy state, and a window that belongs to no control of this
+// process.
 #include <algorithm>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "platform/user/Guards.h"
 #include "platform/user/User.h"
 #include "platform/vcl/controls/OleCtrls.h"
+#include "platform/vcl/graphics/Graphics.h"
 #include "platform/vcl/core/ClassBuilder.h"
 
 namespace gallery {
@@ -87,6 +89,50 @@ private:
         const user::WindowDC dc(Handle());
         if (dc.get()) Fill(dc.get(), {0, 0, 3, 3}, marker);
         m.Result = 0;
+    }
+};
+
+// An edit field of another maker's kind: a one-pixel border (WS_BORDER) around a client area in
+// `fill` with a 4 x 4 `mark` at its top-left. In the paint-copy state it paints its whole look,
+// border included, into the DC a paint message brings (the window's top-left at the DC's origin),
+// as such controls do for the library's PaintTo.
+class TPaintCopyEdit : public vcl::TCustomControl {
+public:
+    using vcl::TCustomControl::TCustomControl;
+    static vcl::TClass StaticClass() {
+        static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TPaintCopyEdit, vcl::TCustomControl>("TPaintCopyEdit")
+                                                .Message(user::WM_PAINT, &TPaintCopyEdit::WMPaint)
+                                                .Build();
+        return &info;
+    }
+    vcl::TClass ClassType() const override { return StaticClass(); }
+
+    COLORREF fill = base::RGB(255, 255, 192);
+    COLORREF mark = base::RGB(128, 0, 128);
+
+protected:
+    void CreateParams(vcl::TCreateParams& p) override {
+        vcl::TCustomControl::CreateParams(p);
+        p.Style |= user::WS_BORDER;
+    }
+    void Paint() override {
+        gdi::HDC dc = Canvas()->Handle();
+        Fill(dc, ClientRect(), fill);
+        Fill(dc, {0, 0, 4, 4}, mark);
+    }
+
+private:
+    void WMPaint(vcl::TMessage& m) {
+        auto dc = reinterpret_cast<gdi::HDC>(m.WParam);
+        if (!dc || !ControlState().Contains(vcl::TControlStateFlag::csPaintCopy)) {
+            DispatchInherited(StaticClass(), m);
+            return;
+        }
+        const gdi::SavedDC saved(dc);
+        gdi::FrameRect(dc, {0, 0, Width(), Height()}, gdi::GetSysColorBrush(gdi::COLOR_WINDOWFRAME));
+        gdi::OffsetWindowOrgEx(dc, -1, -1, nullptr);
+        gdi::IntersectClipRect(dc, 0, 0, Width() - 2, Height() - 2);
+        PaintHandler(m);
     }
 };
 

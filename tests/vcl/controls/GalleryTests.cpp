@@ -1,6 +1,7 @@
 // The test-only members of the capture gallery behave as the controls they stand for: the
 // self-painting control draws through its own window's DCs whatever DC it is handed (so only
-// redirected DC calls bring it into a capture), and the foreign window is no control at all.
+// redirected DC calls bring it into a capture), the paint-copy edit paints its whole look in that
+// state, and the foreign window is no control at all.
 #include "tests/support/Gallery.h"
 #include "tests/vcl/controls/ControlsFixture.h"
 
@@ -58,6 +59,24 @@ TEST(SelfPaintingControl, PaintsThroughItsOwnWindowWhateverDcTheMessageBrings) {
     EXPECT_TRUE(user::GetUpdateRect(c->Handle(), nullptr, false));
     s.stage.Pump();
     EXPECT_EQ(capture.DiffersFromScreen({10, 10}), 0);
+}
+
+TEST(PaintCopyEdit, InThePaintCopyStateAPaintMessageGivesItsWholeLook) {
+    ControlsStage s;
+    auto* edit = s.Add<gallery::TPaintCopyEdit>(10, 10, 30, 20);
+    s.ShowAndPaint();
+    EXPECT_EQ(s.Pixel(10, 10), s.System(gdi::COLOR_WINDOWFRAME));
+    EXPECT_EQ(s.Pixel(11, 11), s.Stored(edit->mark));
+    EXPECT_EQ(s.Pixel(20, 20), s.Stored(edit->fill));
+
+    ScreenBitmap plain(30, 20);
+    user::SendMessage(edit->Handle(), user::WM_PAINT, plain.Param(), 0);
+    EXPECT_EQ(plain.At(0, 0), s.Stored(edit->mark)) << "without the state: the client area at the origin";
+    ScreenBitmap copy(30, 20);
+    edit->SetControlState(edit->ControlState() + TControlState{TControlStateFlag::csPaintCopy});
+    user::SendMessage(edit->Handle(), user::WM_PAINT, copy.Param(), 0);
+    edit->SetControlState(edit->ControlState() - TControlState{TControlStateFlag::csPaintCopy});
+    EXPECT_EQ(copy.DiffersFromScreen({10, 10}), 0);
 }
 
 TEST(ForeignWindow, BelongsToNoControlAndPaintsIntoWhatItIsGiven) {

@@ -4,9 +4,12 @@
 
 #include "platform/user/Types.h"
 #include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/controls/ComCtrls.h"
 #include "platform/vcl/controls/ControlCanvas.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/FileCtrl.h"
+#include "platform/vcl/controls/OleCtrls.h"
+#include "platform/vcl/controls/ToolWin.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/controls/StdCtrls.h"
 
@@ -107,6 +110,20 @@ TEST(ClassInfo, NearestClassHandlingAMessage) {
         {TForm::StaticClass(), user::WM_PRINT, nullptr},
         {TImage::StaticClass(), user::WM_NCPAINT, nullptr},
         {TSampleChild::StaticClass(), user::WM_USER, TSample::StaticClass()},
+        // What a capture decides its methods by: none of the library's controls handles the
+        // print request itself, the tool window alone paints its own non-client area.
+        {TPanel::StaticClass(), user::WM_NCPAINT, TWinControl::StaticClass()},
+        {TRichEdit::StaticClass(), user::WM_NCPAINT, TWinControl::StaticClass()},
+        {TListBox::StaticClass(), user::WM_NCPAINT, TWinControl::StaticClass()},
+        {TScrollBox::StaticClass(), user::WM_NCPAINT, TWinControl::StaticClass()},
+        {TOleControl::StaticClass(), user::WM_NCPAINT, TWinControl::StaticClass()},
+        {TToolWindow::StaticClass(), user::WM_NCPAINT, TToolWindow::StaticClass()},
+        {TPanel::StaticClass(), user::WM_PRINT, nullptr},
+        {TRichEdit::StaticClass(), user::WM_PRINT, nullptr},
+        {TListBox::StaticClass(), user::WM_PRINT, nullptr},
+        {TToolWindow::StaticClass(), user::WM_PRINT, nullptr},
+        {TOleControl::StaticClass(), user::WM_PRINT, nullptr},
+        {TRichEdit::StaticClass(), user::EM_FORMATRANGE, TCustomRichEdit::StaticClass()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.cls->MessageHandlerClass(c.msg), c.expected) << c.cls->Name << " message " << c.msg;
