@@ -427,6 +427,10 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
 };
 
+// The window styles a border style asks for: bsSingle is a client edge (WS_EX_CLIENTEDGE), or
+// WS_BORDER without Ctl3D; bsNone adds nothing.
+void AddBorderStyle(TCreateParams& params, TBorderStyle style, bool ctl3D);
+
 // The HCURSOR a TCursor stands for (crNone: none, which hides the pointer).
 user::HCURSOR CursorHandle(TCursor cursor);
 // Lets the window under the pointer choose its cursor now (as a mouse move would), for a cursor

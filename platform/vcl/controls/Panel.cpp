@@ -95,9 +95,7 @@ void TCustomPanel::SetText(const std::string& s) {
 
 void TCustomPanel::CreateParams(TCreateParams& p) {
     TCustomControl::CreateParams(p);
-    if (borderStyle_ != TBorderStyle::bsSingle) return;
-    if (Ctl3D()) p.ExStyle |= user::WS_EX_CLIENTEDGE;
-    else p.Style |= user::WS_BORDER;
+    AddBorderStyle(p, borderStyle_, Ctl3D());
 }
 
 void TCustomPanel::AdjustClientRect(base::RECT& rect) const {

@@ -12,12 +12,6 @@ namespace {
 constexpr std::initializer_list<const char*> kBorderStyleNames = {"bsNone", "bsSingle"};
 constexpr std::initializer_list<const char*> kScrollStyleNames = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
 
-void BorderParams(TCreateParams& p, TBorderStyle style, bool ctl3D) {
-    if (style != TBorderStyle::bsSingle) return;
-    if (ctl3D) p.ExStyle |= user::WS_EX_CLIENTEDGE;
-    else p.Style |= user::WS_BORDER;
-}
-
 // Text lines drawn top-down in the window's text colour on what the erase left.
 void DrawLines(gdi::HDC dc, const std::vector<std::string>& lines, int top, int lineHeight, const base::RECT& bounds) {
     int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
@@ -113,7 +107,7 @@ void TCustomEdit::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.Style |= ES_AUTOHSCROLL;
     if (readOnly_) p.Style |= ES_READONLY;
-    BorderParams(p, borderStyle_, Ctl3D());
+    AddBorderStyle(p, borderStyle_, Ctl3D());
 }
 
 std::vector<std::string> TCustomEdit::DisplayLines() const { return {Text()}; }
@@ -267,7 +261,7 @@ void TCustomListBox::SetBorderStyle(TBorderStyle s) {
 void TCustomListBox::CreateParams(TCreateParams& p) {
     TCustomMultiSelectListControl::CreateParams(p);
     p.Style |= user::WS_VSCROLL;
-    BorderParams(p, borderStyle_, Ctl3D());
+    AddBorderStyle(p, borderStyle_, Ctl3D());
 }
 
 void TCustomListBox::PaintWindow(gdi::HDC dc) {

@@ -56,6 +56,12 @@ void PaintThemedBorder(user::HWND wnd, gdi::HDC dc) {
     user::DrawThemeBackground(theme.get(), dc, user::EP_EDITTEXT, user::ETS_NORMAL, &r, nullptr);
 }
 
+void AddBorderStyle(TCreateParams& p, TBorderStyle style, bool ctl3D) {
+    if (style != TBorderStyle::bsSingle) return;
+    if (ctl3D) p.ExStyle |= user::WS_EX_CLIENTEDGE;
+    else p.Style |= user::WS_BORDER;
+}
+
 int TWinControl::BevelBand(TBevelEdge edge) const {
     if (bevelKind_ == TBevelKind::bkNone || !bevelEdges_.Contains(edge)) return 0;
     return (bevelInner_ != TBevelCut::bvNone ? bevelWidth_ : 0) + (bevelOuter_ != TBevelCut::bvNone ? bevelWidth_ : 0);

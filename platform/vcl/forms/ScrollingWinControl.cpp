@@ -173,9 +173,7 @@ void TScrollBox::SetBorderStyle(TBorderStyle s) {
 
 void TScrollBox::CreateParams(TCreateParams& p) {
     TScrollingWinControl::CreateParams(p);
-    if (borderStyle_ != TBorderStyle::bsSingle) return;
-    if (Ctl3D()) p.ExStyle |= user::WS_EX_CLIENTEDGE;
-    else p.Style |= user::WS_BORDER;
+    AddBorderStyle(p, borderStyle_, Ctl3D());
 }
 
 }  // namespace vcl
