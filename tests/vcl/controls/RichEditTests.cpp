@@ -230,7 +230,7 @@ TEST(RichEdit, PrintGivesTheClientAreaAsOnScreenInTheFontsColour) {
     user::HWND h = edit->Handle();
     const base::RECT client = ClientInWindow(h);
     ScreenBitmap print(80, 50);
-    user::SendMessage(h, user::WM_PRINT, print.Param(), user::PRF_CLIENT | user::PRF_ERASEBKGND);
+    user::SendMessage(h, user::WM_PRINT, print.Param(), user::PRF_NONCLIENT | user::PRF_CLIENT | user::PRF_ERASEBKGND);
     EXPECT_EQ(print.DiffersFromScreen({10, 10}, [&](int x, int y) { return !base::PtInRect(client, {x, y}); }), 0);
     int maroon = 0;
     for (int y = client.top; y < client.bottom; ++y)
