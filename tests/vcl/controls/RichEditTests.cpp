@@ -20,10 +20,11 @@ TCustomRichEdit* MakeEdit(ControlsStage& s, bool wordWrap, TScrollStyle bars = T
     return edit;
 }
 
+// In 64 bits: an unwrapped rendering's right edge, 9999999 pixels, times 1440 is beyond 32 bits.
 user::RECT ToTwips(const base::RECT& r, gdi::HDC dc) {
     const std::int64_t dx = gdi::GetDeviceCaps(dc, gdi::LOGPIXELSX), dy = gdi::GetDeviceCaps(dc, gdi::LOGPIXELSY);
-    return {user::LONG(r.left * 1440 / dx), user::LONG(r.top * 1440 / dy), user::LONG(r.right * 1440 / dx),
-            user::LONG(r.bottom * 1440 / dy)};
+    auto twips = [](std::int64_t v, std::int64_t dpi) { return user::LONG(v * 1440 / dpi); };
+    return {twips(r.left, dx), twips(r.top, dy), twips(r.right, dx), twips(r.bottom, dy)};
 }
 
 // What an engine that wants the control's look does with the two messages: erase, then render
