@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libicu-dev libsdl2-dev libmpg123-dev libpixman-1-dev
+  libicu-dev libsdl2-dev libmpg123-dev libmp3lame-dev libpixman-1-dev
   xvfb xauth imagemagick xdotool
 )
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one seam between the desktop stand-in and a real machine: what the screen is, showing it,
-// input, waiting, the pointer. The desktop (platform/user) owns the screen surface and calls
-// Present after drawing; a host never draws by itself.
+// input, waiting, the pointer, the sound output. The desktop (platform/user) owns the screen
+// surface and calls Present after drawing; a host never draws by itself.
 //
 // Two hosts: headless/ (tests, benchmarks: any size and format, injected input, recorded
 // presents) and sdl/ (a real full-screen display).
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/Color.h"
+#include "platform/base/Exception.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/PixelFormat.h"
 
@@ -53,6 +54,32 @@ struct InputEvent {
     base::POINT position{};      // mouse: screen pixels
 };
 
+// The sound output's format: interleaved signed 16-bit samples, `channels` to a frame.
+struct AudioFormat {
+    int rate = 48000;
+    int channels = 2;
+};
+
+// What feeds the sound output: the process's mixer.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    // Fills all of `out` (whole frames in the output's format). realTime: the output plays as it
+    // goes, so the source must not wait and plays silence where data is late; otherwise (a host
+    // that records) it may wait for data on its way, so what is recorded does not depend on how
+    // threads happen to run. Called on the host's audio thread, or the GUI thread of a recording
+    // host.
+    virtual void Render(std::span<std::int16_t> out, bool realTime) = 0;
+};
+
+// Why the sound output could not be opened.
+class AudioError : public base::Exception {
+public:
+    enum class Kind { NoDevice, Busy };
+    AudioError(Kind kind, const std::string& message) : base::Exception(message), kind(kind) {}
+    Kind kind;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -73,6 +100,20 @@ public:
 
     virtual void SetCursorVisible(bool visible) = 0;
     virtual bool CursorVisible() const = 0;
+
+    // Starts the one sound output, which from then on plays what `source` renders, and returns
+    // its format. Throws AudioError when the machine has no sound output (NoDevice) or none that
+    // can be had now (Busy). One output at a time; GUI thread.
+    virtual AudioFormat OpenAudio(AudioSource& source) {
+        (void)source;
+        throw AudioError(AudioError::Kind::NoDevice, "this host has no sound output");
+    }
+    // Stops the output: once it returns, `source` is not called again.
+    virtual void CloseAudio() {}
+
+    // Any thread: makes a WaitForInput in progress (or the next one) return, because something
+    // other than input (a message from another thread) is waiting.
+    virtual void Wake() {}
 };
 
 }  // namespace host

@@ -26,7 +26,8 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
     });
 }
 
-DesktopState::DesktopState(Desktop& d, host::Host& h) : desktop(d), host(h), spec(h.Screen()) {
+DesktopState::DesktopState(Desktop& d, host::Host& h)
+    : desktop(d), host(h), spec(h.Screen()), postBox(std::make_shared<PostBox>(h)) {
     screen = gdi::Bitmap::Create(spec.width, spec.height, spec.storage);
 }
 
@@ -80,6 +81,7 @@ Desktop::~Desktop() {
     }
     if (g_current == this) g_current = previous_;
     if (gdi::CurrentDisplay() == this) gdi::SetDisplay(previousDisplay_);
+    state_->postBox->Close();
     state_->alive.reset();
 }
 

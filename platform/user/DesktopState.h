@@ -17,6 +17,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/host/Host.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/PostBox.h"
 #include "platform/user/Window.h"
 
 namespace user {
@@ -70,6 +71,7 @@ public:
     Window* root = nullptr;
 
     std::deque<MSG> posted;  // posted and input messages in arrival order
+    std::shared_ptr<PostBox> postBox;  // messages from other threads, taken in by the queue
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;

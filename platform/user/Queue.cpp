@@ -211,6 +211,10 @@ void PumpInput() {
             case Kind::Quit: QuitEvent(); break;
         }
     }
+    for (const MSG& m : s.postBox->Take()) {
+        if (m.hwnd && !Lookup(m.hwnd)) continue;
+        Post(m.hwnd, m.message, m.wParam, m.lParam);
+    }
     // A window that appears under a pointer that did not move chooses the cursor too.
     if (s.hoverGeneration != s.generation && !s.capture) {
         s.hoverGeneration = s.generation;

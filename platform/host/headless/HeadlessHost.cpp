@@ -43,6 +43,7 @@ void HeadlessHost::ReleaseDue(std::int64_t now) {
 }
 
 std::optional<InputEvent> HeadlessHost::PollInput() {
+    RenderAudio();
     if (!scheduled_.empty()) ReleaseDue(base::Clock().NowNs());
     if (waiting_.empty()) return std::nullopt;
     InputEvent e = waiting_.front();
@@ -54,6 +55,8 @@ bool HeadlessHost::WaitForInput(std::int64_t deadlineNs) {
     auto& clock = base::Clock();
     if (!scheduled_.empty()) ReleaseDue(clock.NowNs());
     if (!waiting_.empty()) return true;
+    RenderAudio();
+    if (woken_.exchange(false)) return true;
 
     // A hook that waits itself (a nested modal loop) must not re-enter itself.
     if (idleHook_ && !inIdleHook_) {
@@ -66,7 +69,7 @@ bool HeadlessHost::WaitForInput(std::int64_t deadlineNs) {
             throw;
         }
         inIdleHook_ = false;
-        if (!waiting_.empty()) return true;
+        if (!waiting_.empty() || woken_.exchange(false)) return true;
     }
 
     const std::int64_t next = scheduled_.empty() ? base::kNoDeadline : scheduled_.begin()->first;
@@ -75,7 +78,49 @@ bool HeadlessHost::WaitForInput(std::int64_t deadlineNs) {
     // A simulated clock jumps; the real one sleeps. Either way the clock has reached `until`.
     clock.SleepUntil(until);
     if (!scheduled_.empty()) ReleaseDue(std::max(until, clock.NowNs()));
+    RenderAudio();
     return true;
+}
+
+void HeadlessHost::Wake() { woken_.store(true); }
+
+void HeadlessHost::SetAudioDevice(std::optional<AudioFormat> format) {
+    if (audioStarted_) throw base::Exception("the sound output's format is fixed once it was opened");
+    if (format && (format->rate < 1 || format->channels < 1)) throw base::Exception("invalid sound output format");
+    audioDevice_ = format;
+}
+
+AudioFormat HeadlessHost::OpenAudio(AudioSource& source) {
+    if (!audioDevice_) throw AudioError(AudioError::Kind::NoDevice, "there is no sound output device");
+    if (audioBusy_) throw AudioError(AudioError::Kind::Busy, "the sound output device is in use");
+    if (audioSource_) throw base::Exception("the sound output is already open");
+    if (!audioStarted_) {
+        audioStarted_ = true;
+        audioStartNs_ = base::Clock().NowNs();
+    } else {
+        RenderAudio();  // the silence while it was closed
+    }
+    audioSource_ = &source;
+    return *audioDevice_;
+}
+
+void HeadlessHost::CloseAudio() { audioSource_ = nullptr; }
+
+void HeadlessHost::RenderAudio() {
+    if (!audioStarted_) return;
+    const std::int64_t elapsed = std::max<std::int64_t>(0, base::Clock().NowNs() - audioStartNs_);
+    const std::int64_t rate = audioDevice_->rate;
+    // Split so that a long run cannot overflow the product.
+    const std::int64_t due = elapsed / 1'000'000'000 * rate + elapsed % 1'000'000'000 * rate / 1'000'000'000;
+    const auto channels = std::size_t(audioDevice_->channels);
+    constexpr std::int64_t kBlock = 4096;
+    while (audioFrames_ < due) {
+        const auto frames = std::size_t(std::min(kBlock, due - audioFrames_));
+        scratch_.assign(frames * channels, 0);
+        if (audioSource_) audioSource_->Render(scratch_, false);
+        if (recordAudio_) audio_.insert(audio_.end(), scratch_.begin(), scratch_.end());
+        audioFrames_ += std::int64_t(frames);
+    }
 }
 
 void HeadlessHost::Inject(const InputEvent& event) { waiting_.push_back(event); }

@@ -13,6 +13,12 @@
 // false only when nothing is scheduled and there is no deadline, so a loop with nothing to wait
 // for ends instead of hanging. The idle hook runs before every wait and may inject input (a test
 // answering a modal box from inside its loop).
+//
+// Sound is recorded along base::Clock(), as a speaker would have sounded: the recording starts at
+// the first OpenAudio, and whenever the host polls, waits or is told to (RenderAudio) it renders
+// the frames due up to the clock's time, silence while the output is closed. The source may wait
+// for its data (Render's realTime is false), so the recording is the same on every run.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -40,6 +46,9 @@ public:
     bool WaitForInput(std::int64_t deadlineNs) override;
     void SetCursorVisible(bool visible) override;
     bool CursorVisible() const override { return cursorVisible_; }
+    AudioFormat OpenAudio(AudioSource& source) override;
+    void CloseAudio() override;
+    void Wake() override;
 
     // Input. Injected events wait at once; a scheduled one waits once base::Clock() reaches atNs.
     // Events due at the same time keep the order they were given in.
@@ -68,6 +77,23 @@ public:
     // Every SetCursorVisible call's value, in order.
     const std::vector<bool>& CursorHistory() const { return cursorHistory_; }
 
+    // Sound. The machine has an output of this format (48 kHz stereo unless told otherwise before
+    // the first open), or none at all (nullopt). A busy output refuses to open as a taken device
+    // does.
+    void SetAudioDevice(std::optional<AudioFormat> format);
+    void SetAudioBusy(bool busy) { audioBusy_ = busy; }
+    bool AudioOpen() const { return audioSource_ != nullptr; }
+    // Renders the frames due up to base::Clock() now.
+    void RenderAudio();
+    // Interleaved samples from the first open on, in the device's format.
+    const std::vector<std::int16_t>& AudioRecording() const { return audio_; }
+    std::int64_t AudioFrames() const { return audioFrames_; }
+    // Clock time of the recording's first frame (the first open).
+    std::int64_t AudioStartNs() const { return audioStartNs_; }
+    const std::optional<AudioFormat>& AudioDevice() const { return audioDevice_; }
+    // Off, frames are rendered and counted but not kept (benchmarks). On by default.
+    void SetRecordAudio(bool record) { recordAudio_ = record; }
+
 private:
     void ReleaseDue(std::int64_t now);
 
@@ -88,6 +114,17 @@ private:
 
     bool cursorVisible_ = true;
     std::vector<bool> cursorHistory_;
+
+    std::optional<AudioFormat> audioDevice_ = AudioFormat{};
+    bool audioBusy_ = false;
+    AudioSource* audioSource_ = nullptr;
+    bool audioStarted_ = false;
+    std::int64_t audioStartNs_ = 0;
+    std::int64_t audioFrames_ = 0;
+    std::vector<std::int16_t> audio_;
+    std::vector<std::int16_t> scratch_;
+    bool recordAudio_ = true;
+    std::atomic<bool> woken_{false};
 };
 
 }  // namespace host

@@ -202,6 +202,9 @@ void SdlHost::Translate(const SDL_Event& e) {
         case SDL_QUIT:
             pending_.push_back(QuitEvent());
             return;
+        case SDL_USEREVENT:
+            woken_ = true;
+            return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) pending_.push_back(QuitEvent());
             // The texture holds the last frame: show it again wherever the window lost it.
@@ -227,7 +230,10 @@ std::optional<InputEvent> SdlHost::PollInput() {
 
 bool SdlHost::WaitForInput(std::int64_t deadlineNs) {
     PollAll();
-    if (!pending_.empty()) return true;
+    if (!pending_.empty() || woken_) {
+        woken_ = false;
+        return true;
+    }
     auto& clock = base::Clock();
     // A simulated clock moves only when told: take the deadline at once.
     if (clock.IsSimulated() && deadlineNs != base::kNoDeadline) {
@@ -249,9 +255,19 @@ bool SdlHost::WaitForInput(std::int64_t deadlineNs) {
         if (got) {
             Translate(e);
             PollAll();
-            if (!pending_.empty()) return true;
+            if (!pending_.empty() || woken_) {
+                woken_ = false;
+                return true;
+            }
         }
     }
+}
+
+// The program posts no SDL events of its own, so the first user event number is free for this.
+void SdlHost::Wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
 }
 
 void SdlHost::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -6,7 +6,8 @@
 // whole texture, so the window always holds the last presented frame, also after an expose. A
 // changed colour table of an indexed screen recolours the whole window at the next present.
 //
-// One SdlHost at a time: it owns SDL's video subsystem for its lifetime. GUI thread only.
+// One SdlHost at a time: it owns SDL's video subsystem for its lifetime, and its audio subsystem
+// from the first OpenAudio on. GUI thread only, but for Wake.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/SurfaceConvert.h"
+#include "platform/host/sdl/SdlAudio.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -52,6 +54,9 @@ public:
     bool WaitForInput(std::int64_t deadlineNs) override;
     void SetCursorVisible(bool visible) override;
     bool CursorVisible() const override;
+    AudioFormat OpenAudio(AudioSource& source) override { return audio_.Open(source); }
+    void CloseAudio() override { audio_.Close(); }
+    void Wake() override;
 
     // The render driver SDL picked ("opengl", "software" ...).
     std::string RendererName() const;
@@ -69,6 +74,8 @@ private:
     bool textureIsSurfaceFormat_ = false;  // rows go up unconverted
     ShownColors shownColors_;
     std::deque<InputEvent> pending_;
+    bool woken_ = false;  // a Wake event was taken from SDL's queue
+    SdlAudio audio_;
 };
 
 }  // namespace host
