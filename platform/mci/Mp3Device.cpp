@@ -62,9 +62,29 @@ Mp3Device::~Mp3Device() {
 
 void Mp3Device::MakeConverter() {
     if (converter_) SDL_FreeAudioStream(converter_);
-    converter_ = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(decoder_->Channels()), decoder_->Rate(), AUDIO_S16SYS,
-                                    Uint8(outChannels_), outRate_);
+    inRate_ = decoder_->Rate();
+    inChannels_ = decoder_->Channels();
+    inFrames_ = outFrames_ = 0;
+    converter_ = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(inChannels_), inRate_, AUDIO_S16SYS, Uint8(outChannels_), outRate_);
     if (!converter_) throw MciError(MCIERR_OUT_OF_MEMORY);
+}
+
+bool Mp3Device::Convert(const std::vector<std::int16_t>& pcm) {
+    if (SDL_AudioStreamPut(converter_, pcm.data(), int(pcm.size() * sizeof(std::int16_t))) != 0) throw MciError(MCIERR_INTERNAL);
+    inFrames_ += std::int64_t(pcm.size()) / inChannels_;
+    return Drain(INT64_MAX);
+}
+
+bool Mp3Device::FinishConversion() {
+    // SDL 2.26 loses up to some milliseconds of a resampled stream's end at the flush. Silence
+    // past the end takes the loss; of what comes out, the frames the track's own samples make
+    // are kept, and no more.
+    const std::int64_t expected = (inFrames_ * outRate_ + inRate_ / 2) / inRate_;
+    const std::vector<std::int16_t> silence(std::size_t(inRate_ / 20 * inChannels_), 0);
+    if (SDL_AudioStreamPut(converter_, silence.data(), int(silence.size() * sizeof(std::int16_t))) != 0 ||
+        SDL_AudioStreamFlush(converter_) != 0)
+        return true;
+    return Drain(expected);
 }
 
 DWORD Mp3Device::PositionMs() const {
@@ -106,19 +126,24 @@ void Mp3Device::StopFeeder() {
     if (feeder_.joinable()) feeder_.join();
 }
 
-bool Mp3Device::Drain() {
+bool Mp3Device::Drain(std::int64_t limitFrames) {
     const int frameBytes = outChannels_ * int(sizeof(std::int16_t));
     std::int16_t buffer[4096];
-    for (;;) {
+    while (outFrames_ < limitFrames) {
         const int available = SDL_AudioStreamAvailable(converter_);
         if (available < frameBytes) return true;
         const int want = std::min(available, int(sizeof buffer)) / frameBytes * frameBytes;
         const int got = SDL_AudioStreamGet(converter_, buffer, want);
         if (got <= 0) return true;
-        if (!voice_->Write(buffer, std::size_t(got / frameBytes))) return false;
+        const std::int64_t frames = std::min<std::int64_t>(got / frameBytes, limitFrames - outFrames_);
+        outFrames_ += frames;
+        if (!voice_->Write(buffer, std::size_t(frames))) return false;
     }
+    return true;
 }
 
+// Returns without ending the stream only when the voice was cancelled (a reader waiting for the
+// stream is then released by the cancel).
 void Mp3Device::Feed() {
     std::vector<std::int16_t> pcm;
     try {
@@ -127,17 +152,16 @@ void Mp3Device::Feed() {
             if (r == Mp3Decoder::Result::End) break;
             if (r == Mp3Decoder::Result::NewFormat) {
                 // What the old format left in the converter plays first.
-                if (SDL_AudioStreamFlush(converter_) != 0 || !Drain()) return;
+                if (!FinishConversion()) return;
                 MakeConverter();
                 continue;
             }
-            if (SDL_AudioStreamPut(converter_, pcm.data(), int(pcm.size() * sizeof(std::int16_t))) != 0) break;
-            if (!Drain()) return;
+            if (!Convert(pcm)) return;
         }
     } catch (...) {
         // A stream that breaks off half-way ends the track there; the show must not end with it.
     }
-    if (SDL_AudioStreamFlush(converter_) == 0 && !Drain()) return;
+    if (converter_ && !FinishConversion()) return;
     voice_->EndOfStream();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/mci/Mci.h"
 #include "platform/mci/Mp3Decoder.h"
@@ -62,11 +63,14 @@ public:
     void SeekToStart();
 
 private:
+    // The feeder's (and the GUI thread's while no feeder runs). False: the voice was cancelled.
     void MakeConverter();
+    bool Convert(const std::vector<std::int16_t>& pcm);
+    bool FinishConversion();
+    bool Drain(std::int64_t limitFrames);
     void StartFeeder();
     void StopFeeder();
     void Feed();
-    bool Drain();
 
     std::shared_ptr<Notifier> notifier_;
     std::unique_ptr<Mp3Decoder> decoder_;
@@ -74,6 +78,8 @@ private:
     int outRate_ = 0;
     int outChannels_ = 0;
     _SDL_AudioStream* converter_ = nullptr;
+    int inRate_ = 0, inChannels_ = 0;
+    std::int64_t inFrames_ = 0, outFrames_ = 0;  // through the converter since it was made
     std::shared_ptr<Voice> voice_;
     std::thread feeder_;
 };

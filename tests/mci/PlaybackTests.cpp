@@ -30,6 +30,9 @@ TEST(MciPlay, TheToneSoundsAtItsPitchOnEveryChannel) {
         ASSERT_EQ(s.Play(id), 0u);
         EXPECT_EQ(s.Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
         s.RunMs(800);
+        // All of the track, to its last milliseconds, and nothing after.
+        const double endMs = double(support::SoundEnd(s.Pcm(), s.Channels())) * 1000 / c.output.rate;
+        EXPECT_NEAR(endMs, 100 + 600, 2);
         for (int ch = 0; ch < c.output.channels; ++ch) {
             EXPECT_GT(s.Level(523.25, 150, 400, ch), kPresent) << "channel " << ch;
             // A rate taken for another would shift the pitch by a semitone or more.
@@ -53,12 +56,17 @@ TEST(MciPlay, StartsAtOnceAndPlaysOnceToItsEnd) {
     EXPECT_GE(first, playedAt);
     EXPECT_LE(first, playedAt + 48);
     EXPECT_GT(s.Level(440, 210, 480), kPresent);
-    // 500 ms of tone, then nothing at all for the rest.
-    EXPECT_EQ(s.Peak(200 + 505, 1400), 0);
+    // 500 ms of tone to its very end, then nothing at all for the rest.
+    const std::size_t end = support::SoundEnd(s.Pcm(), s.Channels());
+    EXPECT_GE(end, playedAt + s.FrameAt(500) - 48);
+    EXPECT_LE(end, playedAt + s.FrameAt(500));
+    EXPECT_EQ(s.Peak(200 + 501, 1400), 0);
     ASSERT_EQ(s.notices.size(), 1u);
     EXPECT_EQ(s.notices[0].how, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_EQ(s.notices[0].device, id);
-    EXPECT_NEAR(s.notices[0].atMs, 700, 20);
+    // Told at the first look at the queue after the end (the clock moves in 10 ms steps).
+    EXPECT_GE(s.notices[0].atMs, 700);
+    EXPECT_LE(s.notices[0].atMs, 710);
     EXPECT_EQ(s.Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
     EXPECT_EQ(s.Status(id, MCI_STATUS_POSITION), s.Status(id, MCI_STATUS_LENGTH));
 }

@@ -99,4 +99,10 @@ std::size_t FirstSound(std::span<const std::int16_t> pcm, int channels, std::siz
     return std::numeric_limits<std::size_t>::max();
 }
 
+std::size_t SoundEnd(std::span<const std::int16_t> pcm, int channels, int threshold) {
+    for (std::size_t i = pcm.size(); i > 0; --i)
+        if (std::abs(int(pcm[i - 1])) > threshold) return (i - 1) / std::size_t(channels) + 1;
+    return 0;
+}
+
 }  // namespace support

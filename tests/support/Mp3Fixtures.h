@@ -34,5 +34,7 @@ double ToneLevel(std::span<const std::int16_t> pcm, int channels, int rate, doub
 int PeakOf(std::span<const std::int16_t> pcm, int channels, std::size_t firstFrame, std::size_t frames);
 // The first frame at or after `from` with a sample above `threshold`, or SIZE_MAX.
 std::size_t FirstSound(std::span<const std::int16_t> pcm, int channels, std::size_t from = 0, int threshold = 64);
+// One past the last frame with a sample above `threshold` (0 when there is none).
+std::size_t SoundEnd(std::span<const std::int16_t> pcm, int channels, int threshold = 64);
 
 }  // namespace support
