@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "platform/kernel/FileSearch.h"
 #include "platform/kernel/Paths.h"
 #include "platform/user/User.h"
 #include "platform/vcl/core/ClassBuilder.h"
@@ -22,6 +23,8 @@ vcl::TClass TForm1::StaticClass() {
                                             .Field("FileListBox1", &TForm1::FileListBox1)
                                             .Field("Memo1", &TForm1::Memo1)
                                             .Field("Timer1", &TForm1::Timer1)
+                                            .Field("mp", &TForm1::mp)
+                                            .Field("mp1", &TForm1::mp1)
                                             .Field("TransitionList1", &TForm1::TransitionList1)
                                             .Field("Transition1", &TForm1::Transition1)
                                             .Method("FormCreate", &TForm1::FormCreate)
@@ -62,6 +65,23 @@ void TForm1::FormCreate(vcl::TObject*) {
         Image1->Picture()->LoadFromFile(FileListBox1->FileName());
         Timer1->SetEnabled(true);
     }
+    StartMusic();
+}
+
+void TForm1::StartMusic() {
+    // Every kind of entry counts, folders too: one named *.mp3 fails at its open, as it should.
+    kernel::TSearchRec found;
+    if (kernel::FindFirst(AppFolder + "Data/*.mp3", kernel::faAnyFile, found) == 0) {
+        mp->SetFileName(found.Name);
+        mp->Open();
+        mp->Play();
+    }
+    if (kernel::FindNext(found) == 0) {
+        mp1->SetFileName(found.Name);
+        mp1->Open();
+        mp1->Play();
+    }
+    kernel::FindClose(found);
 }
 
 void TForm1::ShowSelectedSlide() { Image1->Picture()->LoadFromFile(FileListBox1->FileName()); }

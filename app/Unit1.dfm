@@ -42,6 +42,22 @@ object Form1: TForm1
     Visible = False
     WordWrap = False
   end
+  object mp: TMediaPlayer
+    Left = 208
+    Top = 8
+    Width = 253
+    Height = 30
+    Visible = False
+    TabOrder = 2
+  end
+  object mp1: TMediaPlayer
+    Left = 208
+    Top = 48
+    Width = 253
+    Height = 30
+    Visible = False
+    TabOrder = 3
+  end
   object Timer1: TTimer
     Enabled = False
     OnTimer = Timer1Timer

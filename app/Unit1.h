@@ -1,6 +1,7 @@
 #pragma once
 // The slideshow's one window: TForm1 and its three handlers, which are the whole control flow.
-// FormCreate fills the screen, lists the slides, reads the options and shows slide 1;
+// FormCreate fills the screen, lists the slides, reads the options, shows slide 1 and starts the
+// first two MP3 files of Data at once;
 // Timer1Timer moves to the next slide (or ends the show after the last); FormKeyDown ends it on
 // Esc. The form and its parts come from Unit1.dfm.
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "effects/teBlend.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/FileCtrl.h"
+#include "platform/vcl/controls/MPlayer.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/controls/StdCtrls.h"
 #include "transitions/TransEff.h"
@@ -32,6 +34,9 @@ public:
     vcl::TFileListBox* FileListBox1 = nullptr;
     vcl::TMemo* Memo1 = nullptr;
     vcl::TTimer* Timer1 = nullptr;
+    // The two background tracks, each played once; they stop when the form goes.
+    vcl::TMediaPlayer* mp = nullptr;
+    vcl::TMediaPlayer* mp1 = nullptr;
     transitions::TTransitionList* TransitionList1 = nullptr;
     // The cross-fade; its Milliseconds (1000 in the description) is replaced by options line 1
     // when that holds a number, sign included.
@@ -44,6 +49,9 @@ public:
 private:
     // The options step of the start-up: silent on any error, which ends it where it happened.
     void ReadStartupOptions();
+    // The last step of the start-up: the first match of Data/*.mp3 on mp, the next on mp1. An open
+    // that fails raises its error out of the start-up, and then mp1 is left alone.
+    void StartMusic();
     // The change to the selected slide: the one place a slide is put on screen after slide 1.
     void ShowSelectedSlide();
     // Options line i (empty past the end).

@@ -93,6 +93,7 @@ public:
     const std::vector<SlideChange>& Changes() const { return changes_; }
     const std::vector<Box>& Boxes() const { return boxes_; }
     host::HeadlessHost& Host() { return host_; }
+    base::SimulatedClock& Clock() { return clock_; }
     double NowMs() const { return double(clock_.Peek() - start_) / 1e6; }
 
 private:

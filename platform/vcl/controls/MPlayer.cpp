@@ -37,7 +37,7 @@ TClass TMediaPlayer::StaticClass() {
     return &info;
 }
 
-TMediaPlayer::TMediaPlayer(TComponent* owner) : TCustomControl(owner), method_([this](TMessage& m) { WndProc(m); }) {}
+TMediaPlayer::TMediaPlayer(TComponent* owner) : TCustomControl(owner), method_([this](TMessage& m) { NotifyWndProc(m); }) {}
 
 TMediaPlayer::~TMediaPlayer() {
     if (open_) mci::mciSendCommand(deviceId_, mci::MCI_CLOSE, mci::MCI_WAIT, 0);
@@ -124,7 +124,7 @@ void TMediaPlayer::DoNotify() {
     if (OnNotify) OnNotify(this);
 }
 
-void TMediaPlayer::WndProc(TMessage& m) {
+void TMediaPlayer::NotifyWndProc(TMessage& m) {
     if (m.Msg == mci::MM_MCINOTIFY) {
         // A notification of a device this player has since closed is not its business.
         if (!open_ || std::uint32_t(m.LParam) != deviceId_) return;

@@ -84,7 +84,7 @@ protected:
 
 private:
     std::uint32_t Status(std::uint32_t item);
-    void WndProc(TMessage& m);
+    void NotifyWndProc(TMessage& m);
 
     std::string fileName_;
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;

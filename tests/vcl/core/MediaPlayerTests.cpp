@@ -126,6 +126,25 @@ TEST_F(MediaPlayerTest, PlaysOnceAndTellsOnNotify) {
     EXPECT_EQ(mp.Position(), mp.Length());
 }
 
+// On a form its own window is a hidden child like any control's; the notifications still come.
+TEST_F(MediaPlayerTest, OnAFormItIsAHiddenWindowedControl) {
+    AddTone("a.mp3", {440, 0.1});
+    TForm form(&app);
+    auto* mp = new TMediaPlayer(&form);
+    mp->SetVisible(false);
+    mp->SetParent(&form);
+    form.HandleNeeded();
+    ASSERT_TRUE(mp->HandleAllocated() || (mp->HandleNeeded(), mp->HandleAllocated()));
+    EXPECT_FALSE(user::IsWindowVisible(mp->Handle()));
+    int notified = 0;
+    mp->OnNotify = TNotifyEvent([&](TObject*) { ++notified; });
+    mp->SetFileName("a.mp3");
+    mp->Open();
+    mp->Play();
+    stage.RunFor(300);
+    EXPECT_EQ(notified, 1);
+}
+
 TEST_F(MediaPlayerTest, PlayAtTheEndRewindsOnlyWithAutoRewind) {
     AddTone("a.mp3", {440, 0.2});
     for (bool rewind : {true, false}) {
