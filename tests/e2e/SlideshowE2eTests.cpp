@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 #include "tests/support/JpegEncoder.h"
+#include "tests/support/Mp3Fixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/XServer.h"
 
@@ -90,14 +92,14 @@ protected:
             GTEST_SKIP() << "Xvfb could not be started: " << e.what();
         }
     }
-    Process Start() {
+    // SDL's dummy sound output unless the test names another (disk: a file of what was played).
+    Process Start(std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) {
         // A sanitizer build of the show still checks memory errors, but not leaks at exit: the
         // display stack under SDL (D-Bus, the X and GL drivers) keeps allocations of its own to
         // the end. Our own code's leaks are checked in-process by the app tests.
-        return Spawn({show.Binary()},
-                     {"DISPLAY=" + x->Display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=",
-                      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
-                     show.Folder() + "/stderr.txt");
+        std::vector<std::string> env{"DISPLAY=" + x->Display(), "WAYLAND_DISPLAY=", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+        env.insert(env.end(), audio.begin(), audio.end());
+        return Spawn({show.Binary()}, env, show.Folder() + "/stderr.txt");
     }
     // A screenshot, or none when this capture failed (the caller polls again).
     std::optional<RgbImage> Grab() const {
@@ -176,6 +178,68 @@ TEST_F(SlideshowE2e, EscEndsTheShow) {
     ASSERT_EQ(x->Run({"xdotool", "key", "Escape"}), 0);
     std::optional<int> code = WaitExit(p, 20000);
     ASSERT_TRUE(code) << "Esc did not end the show";
+    EXPECT_EQ(*code, 0);
+}
+
+// SDL's disk driver writes what the output plays to a file, at the pace of a real device: 16-bit
+// stereo at 48 kHz (the driver names no rate of its own).
+TEST_F(SlideshowE2e, PlaysTheTwoTracksAtOnceAndEndsSilentAfterEsc) {
+    WriteJpeg(show.Data("a.jpg"), 64, 48, 0xE0E010);
+    WriteJpeg(show.Data("b.jpg"), 64, 48, 0x10E0E0);
+    show.Options({"x", "1", "y", "600000"});
+    support::WriteFile(show.Data("low.mp3"), support::ToneMp3({440, 30}));
+    support::WriteFile(show.Data("high.mp3"), support::ToneMp3({660, 30, 22050, 1, 0.4, 64}));
+    const std::string recording = show.Folder() + "/audio.raw";
+    Process p = Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
+    ASSERT_TRUE(WaitForCentre(0xE0E010, 20000)) << ReadFile(p.stderrPath);
+    // Let a second of sound reach the file.
+    for (int waited = 0; waited < 20000 && (!fs::exists(recording) || fs::file_size(recording) < 48000 * 4); waited += 100)
+        SleepMs(100);
+    ASSERT_EQ(x->Run({"xdotool", "key", "Escape"}), 0);
+    std::optional<int> code = WaitExit(p, 20000);
+    ASSERT_TRUE(code) << "Esc did not end the show";
+    EXPECT_EQ(*code, 0) << ReadFile(p.stderrPath);
+
+    const std::string raw = ReadFile(recording);
+    std::vector<std::int16_t> pcm(raw.size() / 2);
+    std::memcpy(pcm.data(), raw.data(), pcm.size() * 2);
+    const std::size_t frames = pcm.size() / 2;
+    ASSERT_GT(frames, 48000u);
+    // Somewhere in the first second both sound, on both channels.
+    const std::size_t start = support::FirstSound(pcm, 2);
+    ASSERT_LT(start, frames);
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_GT(support::ToneLevel(pcm, 2, 48000, 440, start + 2400, 9600, ch), 0.25) << ch;
+        EXPECT_GT(support::ToneLevel(pcm, 2, 48000, 660, start + 2400, 9600, ch), 0.25) << ch;
+    }
+    // The sound stopped with the show: the output's last buffer is silence.
+    EXPECT_EQ(support::PeakOf(pcm, 2, frames - 1024, 1024), 0);
+    EXPECT_GT(support::PeakOf(pcm, 2, start, 48000), 10000);
+}
+
+// No sound device at all: the error box says so, and the slides go on under it.
+TEST_F(SlideshowE2e, WithoutASoundDeviceTheErrorBoxShowsAndTheShowGoesOn) {
+    WriteJpeg(show.Data("a.jpg"), 64, 48, 0xE0E010);
+    WriteJpeg(show.Data("b.jpg"), 64, 48, 0x10E0E0);
+    show.Options({"x", "1", "y", "1500"});
+    support::WriteFile(show.Data("low.mp3"), support::ToneMp3({440, 1}));
+    Process p = Start({"SDL_AUDIODRIVER=nosuchdriver"});
+    // The box is a window of its own on the screen, over black: some pixel that is neither black
+    // nor a slide's colour (its face and text) appears in the middle of the screen.
+    bool boxSeen = false;
+    for (int waited = 0; waited < 20000 && !boxSeen; waited += 100) {
+        if (auto s = Grab()) {
+            const std::uint32_t c = s->Xrgb(kW / 2, kH / 2);
+            boxSeen = c != 0 && !Near(c, 0xE0E010) && !Near(c, 0x10E0E0);
+        }
+        if (!boxSeen) SleepMs(100);
+    }
+    EXPECT_TRUE(boxSeen) << ReadFile(p.stderrPath);
+    ASSERT_EQ(x->Run({"xdotool", "key", "Return"}), 0);
+    // The timer ran under the box; closed, the show is on slide 2 (or ends after it by itself).
+    EXPECT_TRUE(WaitForCentre(0x10E0E0, 20000));
+    std::optional<int> code = WaitExit(p, 30000);
+    ASSERT_TRUE(code) << "the show did not end by itself";
     EXPECT_EQ(*code, 0);
 }
 
