@@ -3,6 +3,8 @@
 // cursor, quitting, and the error when there is no display.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -329,6 +331,19 @@ TEST_P(SdlHostTest, SimulatedClockJumpsToTheDeadline) {
     }  // the pointer's first position
     EXPECT_TRUE(host_->WaitForInput(7'000'000'000));
     EXPECT_EQ(clock.Peek(), 7'000'000'000);
+}
+
+// A wait with no deadline ends on a wake from another thread, also one taken from SDL's queue by
+// an earlier poll, and the wake gives no input of its own.
+TEST_P(SdlHostTest, AWakeFromAnotherThreadEndsAWaitWithoutDeadline) {
+    while (host_->PollInput()) {
+    }
+    std::thread([this] { host_->Wake(); }).join();
+    EXPECT_TRUE(host_->WaitForInput(base::kNoDeadline));
+    EXPECT_FALSE(host_->PollInput());
+    std::thread([this] { host_->Wake(); }).join();
+    EXPECT_FALSE(host_->PollInput());
+    EXPECT_TRUE(host_->WaitForInput(base::kNoDeadline));
 }
 
 TEST_P(SdlHostTest, OnlyOneHostAtATime) {
