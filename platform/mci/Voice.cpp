@@ -16,7 +16,9 @@ bool Voice::Write(const std::int16_t* samples, std::size_t frames) {
     const auto ch = std::size_t(channels_);
     std::unique_lock lock(mutex_);
     while (frames > 0) {
-        changed_.wait(lock, [&] { return cancelled_ || count_ < capacity_; });
+        // Waiting for a quarter of the queue, not a frame, saves a thread switch per frame read.
+        const std::size_t room = std::min(frames, std::max<std::size_t>(capacity_ / 4, 1));
+        changed_.wait(lock, [&] { return cancelled_ || capacity_ - count_ >= room; });
         if (cancelled_) return false;
         const std::size_t tail = (head_ + count_) % capacity_;
         const std::size_t n = std::min({frames, capacity_ - count_, capacity_ - tail});
@@ -54,7 +56,11 @@ std::size_t Voice::Read(std::int16_t* out, std::size_t frames, bool wait) {
     std::unique_lock lock(mutex_);
     std::size_t done = 0;
     while (done < frames) {
-        if (wait) changed_.wait(lock, [&] { return count_ > 0 || ended_ || cancelled_; });
+        // A waiting reader waits for all it still needs (up to half the queue), not for each
+        // piece the writer adds. Half for the reader and a quarter for the writer can never both
+        // be waited for at once.
+        const std::size_t need = std::min(frames - done, std::max<std::size_t>(capacity_ / 2, 1));
+        if (wait) changed_.wait(lock, [&] { return count_ >= need || ended_ || cancelled_; });
         if (count_ == 0) break;
         const std::size_t n = std::min({frames - done, count_, capacity_ - head_});
         std::memcpy(out + done * ch, &ring_[head_ * ch], n * ch * sizeof(std::int16_t));

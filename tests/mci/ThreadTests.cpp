@@ -184,6 +184,22 @@ TEST(MciVoice, CarriesEveryFrameInOrderThroughASmallQueue) {
     EXPECT_TRUE(v.Drained());
 }
 
+// A reader that asks for more than the queue holds, against a writer whose pieces leave the
+// queue nearly full: both must get on (neither waits for what the other cannot give).
+TEST(MciVoice, AReaderAskingForMoreThanTheQueueHoldsGetsItAll) {
+    Voice v(1, 16, {});
+    std::thread writer([&] {
+        const std::vector<std::int16_t> piece(15, 3);
+        for (int i = 0; i < 200; ++i) ASSERT_TRUE(v.Write(piece.data(), piece.size()));
+        v.EndOfStream();
+    });
+    std::vector<std::int16_t> got(40);
+    std::size_t total = 0;
+    for (std::size_t n; (n = v.Read(got.data(), got.size(), true)) > 0;) total += n;
+    writer.join();
+    EXPECT_EQ(total, 3000u);
+}
+
 TEST(MciVoice, CancelReleasesAWriterWaitingOnAFullQueue) {
     Voice v(1, 8, {});
     std::atomic<bool> refused{false};
