@@ -73,9 +73,11 @@ TEST_F(SdlAudioTest, PlaysWhatTheSourceRendersAndEndsOnItsLastBuffer) {
     EXPECT_TRUE(src.realTime.load());
     const std::vector<std::int16_t> pcm = Written();
     ASSERT_GE(pcm.size(), 4u * 2048);
-    // Buffers of one value each, counting up from 1, then silence: nothing lost, nothing reordered.
+    // Buffers of one value each, counting up from 1, then silence: nothing lost, nothing
+    // reordered. (SDL may play a buffer of silence before the device is started.)
     std::int16_t expected = 1;
     std::size_t i = 0;
+    while (i < pcm.size() && pcm[i] == 0) i += 2048;
     for (; i < pcm.size() && pcm[i] != 0; i += 2048, ++expected)
         for (std::size_t k = i; k < i + 2048 && k < pcm.size(); ++k) ASSERT_EQ(pcm[k], expected) << k;
     EXPECT_GE(expected, 5);
