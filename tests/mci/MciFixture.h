@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -80,6 +81,12 @@ public:
         MCI_PLAY_PARMS p;
         p.dwCallback = Callback();
         return mciSendCommand(id, MCI_PLAY, notify ? MCI_NOTIFY : 0, reinterpret_cast<DWORD_PTR>(&p));
+    }
+    // Both open and playing (with notification), the first started first.
+    std::array<MCIDEVICEID, 2> PlayBoth(const std::string& first, const std::string& second) {
+        const std::array<MCIDEVICEID, 2> ids{MustOpen(first), MustOpen(second)};
+        for (MCIDEVICEID id : ids) EXPECT_EQ(Play(id), 0u);
+        return ids;
     }
     MCIERROR Close(MCIDEVICEID id) { return mciSendCommand(id, MCI_CLOSE, MCI_WAIT, 0); }
     DWORD_PTR Status(MCIDEVICEID id, DWORD item) {

@@ -75,10 +75,7 @@ TEST(MciPlay, TwoDevicesSoundTogether) {
     MciStage s;
     s.AddTone("low.mp3", {440, 1.0});
     s.AddTone("high.mp3", {660, 0.5});
-    const MCIDEVICEID low = s.MustOpen("low.mp3");
-    const MCIDEVICEID high = s.MustOpen("high.mp3");
-    ASSERT_EQ(s.Play(low), 0u);
-    ASSERT_EQ(s.Play(high), 0u);
+    const auto [low, high] = s.PlayBoth("low.mp3", "high.mp3");
     s.RunMs(1500);
     EXPECT_GT(s.Level(440, 50, 400), kPresent);
     EXPECT_GT(s.Level(660, 50, 400), kPresent);
@@ -95,9 +92,7 @@ TEST(MciPlay, LoudTracksTogetherSaturateInsteadOfWrappingAround) {
     MciStage s;
     s.AddTone("a.mp3", {220, 0.5, 44100, 2, 0.9});
     s.AddTone("b.mp3", {220, 0.5, 44100, 2, 0.9});
-    const MCIDEVICEID a = s.MustOpen("a.mp3"), b = s.MustOpen("b.mp3");
-    s.Play(a);
-    s.Play(b);
+    s.PlayBoth("a.mp3", "b.mp3");
     s.RunMs(300);
     // In phase, the sum of the two peaks is far beyond full scale: clipped, never flipped.
     const auto pcm = s.Pcm();
@@ -112,9 +107,7 @@ TEST(MciPlay, CloseSilencesAtOnceAndAbortsTheNotification) {
     MciStage s;
     s.AddTone("a.mp3", {440, 2.0});
     s.AddTone("b.mp3", {660, 2.0});
-    const MCIDEVICEID a = s.MustOpen("a.mp3"), b = s.MustOpen("b.mp3");
-    s.Play(a);
-    s.Play(b);
+    const auto [a, b] = s.PlayBoth("a.mp3", "b.mp3");
     s.RunMs(500);
     EXPECT_EQ(s.Close(a), 0u);
     s.RunMs(300);
