@@ -34,6 +34,7 @@ bool Voice::Write(const std::int16_t* samples, std::size_t frames) {
 void Voice::EndOfStream() {
     const std::lock_guard lock(mutex_);
     ended_ = true;
+    drained_.store(count_ == 0);
     changed_.notify_all();
 }
 
@@ -47,6 +48,7 @@ void Voice::Reset() {
     const std::lock_guard lock(mutex_);
     head_ = count_ = 0;
     ended_ = cancelled_ = false;
+    drained_.store(false);
     playing_.store(false);
     played_.store(0);
 }
@@ -69,12 +71,8 @@ std::size_t Voice::Read(std::int16_t* out, std::size_t frames, bool wait) {
         done += n;
         changed_.notify_all();
     }
+    drained_.store(ended_ && count_ == 0);
     return done;
-}
-
-bool Voice::Drained() const {
-    const std::lock_guard lock(mutex_);
-    return ended_ && count_ == 0;
 }
 
 std::size_t Voice::QueuedFrames() const {

@@ -37,7 +37,9 @@ public:
     // Mixer side: up to `frames` frames into out; with wait, returns short only at the end of
     // the stream or on Cancel.
     std::size_t Read(std::int16_t* out, std::size_t frames, bool wait);
-    bool Drained() const;
+    // The stream ended and everything was read. Any thread, without the queue's lock, so that a
+    // status question of the GUI thread never waits for the feeder or the audio thread.
+    bool Drained() const { return drained_.load(); }
     // Stops the voice and runs the end handler, if it was playing.
     void Finish();
 
@@ -61,6 +63,7 @@ private:
     bool ended_ = false;
     bool cancelled_ = false;
 
+    std::atomic<bool> drained_{false};  // ended_ && count_ == 0, kept under the lock
     std::atomic<bool> playing_{false};
     std::atomic<std::int64_t> played_{0};
 };
