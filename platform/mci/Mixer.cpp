@@ -25,6 +25,7 @@ void Mixer::Close() {
 }
 
 void Mixer::Add(std::shared_ptr<Voice> voice) {
+    assert(users_ == 0 || voice->Channels() == format_.channels);
     const std::lock_guard lock(mutex_);
     voices_.push_back(std::move(voice));
 }

@@ -93,6 +93,24 @@ TEST(Music, TheFirstTwoMatchesPlayTogetherFromTheStartEachOnce) {
     }
 }
 
+// Without slides the start-up asks for the end, and still starts the music; the end then closes it.
+TEST(Music, StartsAlsoWhenThereIsNoSlideAndStopsWithTheEnd) {
+    ShowHarness show;
+    Tone(show, "only.mp3", 440, 5);
+    bool open = false, playing = false;
+    show.afterStartup = [&] {
+        open = Form1->mp->IsOpen();
+        playing = Form1->mp->Mode() == vcl::TMPModes::mpPlaying;
+    };
+    EXPECT_EQ(show.Run(), 0);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(show.EndedAtMs(), 0);
+    EXPECT_FALSE(show.Host().AudioOpen());
+    ListenAfterTheEnd(show, 200);
+    EXPECT_EQ(Ear{show.Host()}.Peak(0, 200), 0);
+}
+
 TEST(Music, EscStopsBothAndTheOutputIsSilentRightAfter) {
     ShowHarness show;
     TwoSlides(show);

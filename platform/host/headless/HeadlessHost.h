@@ -48,6 +48,8 @@ public:
     bool CursorVisible() const override { return cursorVisible_; }
     AudioFormat OpenAudio(AudioSource& source) override;
     void CloseAudio() override;
+    // A wake makes the next wait (or the one about to sleep) return at once; a sleep on the real
+    // clock already under way runs to its deadline.
     void Wake() override;
 
     // Input. Injected events wait at once; a scheduled one waits once base::Clock() reaches atNs.
