@@ -26,8 +26,8 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
     });
 }
 
-DesktopState::DesktopState(Desktop& d, host::Host& h)
-    : desktop(d), host(h), spec(h.Screen()), postBox(std::make_shared<PostBox>(h)) {
+DesktopState::DesktopState(Desktop& d, host::Host& h) : desktop(d), host(h), spec(h.Screen()) {
+    postBox = std::make_shared<PostBox>(h);
     screen = gdi::Bitmap::Create(spec.width, spec.height, spec.storage);
 }
 
