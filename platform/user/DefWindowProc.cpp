@@ -126,9 +126,12 @@ LRESULT Print(Window* w, HDC dc, LPARAM flags) {
     return 1;
 }
 
+// The DC stands for the whole window when the frame is printed too, else for the client area
+// alone (a capture that paints the frame its own way prints the client part at its place).
 void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags) {
     const int saved = gdi::SaveDC(dc);
-    gdi::OffsetWindowOrgEx(dc, -w->client.left, -w->client.top, nullptr);
+    const bool wholeWindow = (flags & PRF_NONCLIENT) != 0;
+    if (wholeWindow) gdi::OffsetWindowOrgEx(dc, -w->client.left, -w->client.top, nullptr);
     gdi::IntersectClipRect(dc, 0, 0, w->ClientWidth(), w->ClientHeight());
     if (flags & PRF_ERASEBKGND) Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     if ((flags & PRF_CLIENT) && Lookup(w)) Send(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
@@ -153,6 +156,7 @@ void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags) {
                 gdi::DeleteObject(rgn);
                 gdi::DeleteObject(clip);
             }
+            if (!wholeWindow) gdi::OffsetWindowOrgEx(dc, -c->client.left, -c->client.top, nullptr);
             Send(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags);
             gdi::RestoreDC(dc, inner);
         }

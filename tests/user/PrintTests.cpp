@@ -68,12 +68,14 @@ TEST_F(PrintTree, FlagsChooseTheParts) {
     GetClientRect(form, &client);
     POINT org{0, 0};
     ClientToScreen(form, &org);
-    const int cx = org.x - rect.left, cy = org.y - rect.top;  // client offset
     for (const Case& k : cases) {
         SCOPED_TRACE(k.flags);
+        // The DC stands for the whole window with the frame, else for the client area alone.
+        const int cx = k.frame ? org.x - rect.left : 0, cy = k.frame ? org.y - rect.top : 0;
         Canvas c(rect.right - rect.left, rect.bottom - rect.top);
         SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()), k.flags);
-        EXPECT_EQ(c.At(0, 0) != kSentinel, k.frame);
+        // The bottom-right corner lies on the frame, and outside a client area printed at (0, 0).
+        EXPECT_EQ(c.At(rect.right - rect.left - 1, rect.bottom - rect.top - 1) != kSentinel, k.frame);
         // Children get the same flags: their client paint shows only with PRF_CLIENT.
         const bool childPaint = k.children && k.client;
         EXPECT_EQ(c.At(cx + 60, cy + 65) == RGB(0, 0, 255), k.client) << "the form's own client paint";

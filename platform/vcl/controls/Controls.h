@@ -365,7 +365,12 @@ private:
     friend struct WinControlAccess;
     static std::intptr_t StaticWndProc(user::HWND hwnd, user::UINT msg, user::WPARAM wParam, user::LPARAM lParam);
     void RegisterWindowClass(const TCreateParams& params);
+    // The bevel and border band in a DC whose (0, 0) is the window's top-left.
     void DrawBorderBand(gdi::HDC windowDC);
+    // WM_PRINT, answered before dispatch: with PRF_NONCLIENT the frame is the control's own
+    // WM_NCPAINT into the DC (band, window frame, themed border, flat scroll bars, as on screen),
+    // the rest the default print's at the client area's place.
+    void WMPrint(TMessage& m);
     int BevelBand(TBevelEdge edge) const;
     // Sets one of the fields the border band is made of; a change re-frames the window and
     // realigns the children.

@@ -224,6 +224,12 @@ void TWinControl::MainWndProc(TMessage& message) {
 }
 
 void TWinControl::WndProc(TMessage& message) {
+    if (message.Msg == user::WM_PRINT) {
+        // Answered here rather than in the message table, like the library's other
+        // before-dispatch handling: the classes still declare no print handler of their own.
+        WMPrint(message);
+        return;
+    }
     if (message.Msg >= user::WM_MOUSEFIRST && message.Msg <= user::WM_MOUSELAST) {
         base::POINT p{user::GET_X_LPARAM(message.LParam), user::GET_Y_LPARAM(message.LParam)};
         if (TControl* c = ControlAtPos(p, false)) {

@@ -1,6 +1,7 @@
 // TWinControl's borders: the bevel and the border band around the client area, which the
-// control computes (WM_NCCALCSIZE) and draws (WM_NCPAINT) itself, and the themed border an edit
-// field draws over its client edge.
+// control computes (WM_NCCALCSIZE) and draws (WM_NCPAINT, on screen or into a DC handed in, which
+// is also how it answers a print of its frame) itself, and the themed border an edit field draws
+// over its client edge.
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
@@ -143,6 +144,35 @@ void TWinControl::WMNCPaint(TMessage& m) {
         user::NonClientDC dc(handle_, m.WParam);
         if (dc.get()) PaintThemedBorder(handle_, dc.get());
     }
+}
+
+void TWinControl::WMPrint(TMessage& m) {
+    auto dc = reinterpret_cast<gdi::HDC>(m.WParam);
+    if (!dc || !handle_ || !(m.LParam & user::PRF_NONCLIENT)) {
+        TControl::WndProc(m);
+        return;
+    }
+    if ((m.LParam & user::PRF_CHECKVISIBLE) && !user::IsWindowVisible(handle_)) {
+        m.Result = 0;
+        return;
+    }
+    // The frame exactly as the control's non-client painting draws it on screen, into the DC.
+    {
+        const gdi::SavedDC saved(dc);
+        Perform(user::WM_NCPAINT, m.WParam, 0);
+    }
+    // The rest at the client area's place, as the default print puts it under a printed frame.
+    const std::intptr_t rest = m.LParam & ~(user::PRF_NONCLIENT | user::PRF_OWNED);
+    if (rest & (user::PRF_CLIENT | user::PRF_ERASEBKGND | user::PRF_CHILDREN)) {
+        const gdi::SavedDC saved(dc);
+        base::RECT window{};
+        user::GetWindowRect(handle_, &window);
+        const base::POINT client = ClientOrigin();
+        gdi::OffsetWindowOrgEx(dc, window.left - client.x, window.top - client.y, nullptr);
+        Perform(user::WM_PRINT, m.WParam, rest);
+    }
+    if (m.LParam & user::PRF_OWNED) Perform(user::WM_PRINT, m.WParam, user::PRF_OWNED);
+    m.Result = 1;
 }
 
 }  // namespace vcl

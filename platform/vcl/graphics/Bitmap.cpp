@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/gdi/Palette.h"
 #include "platform/kernel/Files.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/graphics/Graphics.h"
@@ -174,8 +175,20 @@ void TBitmap::ReplaceHandle(gdi::HBITMAP bitmap) {
 }
 
 void TBitmap::ApplyPaletteToColors() {
-    if (!handle_ || !palette_ || !base::IsIndexed(storage_)) return;
-    gdi::BitmapOf(handle_).SetColors(ColorTableOf(palette_));
+    if (handle_) SetInitialColors(handle_, pixelFormat_, storage_);
+}
+
+void TBitmap::SetInitialColors(gdi::HBITMAP bitmap, TPixelFormat format, gdi::PixelFormat storage) const {
+    if (!base::IsIndexed(storage)) return;
+    if (palette_) {
+        gdi::BitmapOf(bitmap).SetColors(ColorTableOf(palette_));
+        return;
+    }
+    // A device-format bitmap on a palette screen holds the screen's colours, as the screen's
+    // own compatible bitmaps do; otherwise what is drawn into it would come out changed.
+    gdi::Display* display = gdi::CurrentDisplay();
+    if (format == pfDevice && display && display->Palette() && storage == display->Caps().format)
+        gdi::BitmapOf(bitmap).SetColors(display->Palette()->Colors());
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -206,7 +219,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == pixelFormat_ && storage == storage_) return;
     if (handle_ && storage != storage_) {
         BitmapHolder converted{gdi::CreateDIBitmap(width_, height_, storage)};
-        if (palette_ && base::IsIndexed(storage)) gdi::BitmapOf(converted.handle).SetColors(ColorTableOf(palette_));
+        SetInitialColors(converted.handle, format, storage);
         FreeContext();
         {
             const SelectedBitmap from(handle_);

@@ -308,6 +308,9 @@ private:
     class BitmapCanvas;
     void ReplaceHandle(gdi::HBITMAP bitmap);
     void ApplyPaletteToColors();
+    // The colour table a new pixel block of the format starts with: the palette's, else for a
+    // device-format bitmap on a palette screen the screen's.
+    void SetInitialColors(gdi::HBITMAP bitmap, TPixelFormat format, gdi::PixelFormat storage) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/StdCtrls.h"
+#include "platform/vcl/controls/ToolWin.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {
@@ -337,6 +338,47 @@ TEST_F(ControlTest, BorderBandIsFilledWithTheBrush) {
     EXPECT_EQ(stage.Screen(10, 10), base::RGB(255, 0, 0));  // the band
     EXPECT_EQ(stage.Screen(12, 30), base::RGB(255, 0, 0));
     EXPECT_EQ(stage.Screen(9, 9), base::RGB(0, 0, 0));  // the form around it
+}
+
+
+// WM_PRINT with PRF_NONCLIENT draws what WM_NCPAINT draws on screen: the border band, the
+// window's frame and a tool window's edges, each at its place in a DC standing for the window.
+TEST_F(ControlTest, PrintedFrameEqualsTheFrameOnScreen) {
+    MakeForm(160, 120, clBlack);
+    auto* banded = new TListBox(form);
+    banded->SetParent(form);
+    banded->SetBounds(4, 4, 70, 50);
+    banded->SetColor(clRed);
+    banded->SetBorderWidth(3);
+    banded->SetBevelKind(TBevelKind::bkSoft);
+    banded->SetBevelWidth(2);
+    auto* tool = new TToolWindow(form);
+    tool->SetParent(form);
+    tool->SetBounds(80, 4, 60, 40);
+    tool->SetColor(clYellow);
+    tool->SetEdgeBorders(TEdgeBorders{TEdgeBorder::ebLeft, TEdgeBorder::ebTop, TEdgeBorder::ebBottom});
+    form->Show();
+    stage.Pump();
+    for (TWinControl* c : {static_cast<TWinControl*>(banded), static_cast<TWinControl*>(tool)}) {
+        SCOPED_TRACE(c->ClassName());
+        base::RECT window{}, client{};
+        user::GetWindowRect(c->Handle(), &window);
+        user::GetClientRect(c->Handle(), &client);
+        base::POINT origin{0, 0};
+        user::ClientToScreen(c->Handle(), &origin);
+        client = base::OffsetRect(client, origin.x - window.left, origin.y - window.top);
+        MemoryDC mem(window.width(), window.height());
+        user::SendMessage(c->Handle(), user::WM_PRINT, mem.Param(), user::PRF_NONCLIENT);
+        int differ = 0, frame = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                if (base::PtInRect(client, {x, y})) continue;
+                ++frame;
+                differ += gdi::GetPixel(mem.dc, x, y) != stage.Screen(window.left + x, window.top + y);
+            }
+        EXPECT_GT(frame, 0);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 }  // namespace

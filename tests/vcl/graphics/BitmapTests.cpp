@@ -1,6 +1,7 @@
 // TBitmap: formats and conversion, rows, resizing, palettes; the canvas over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
@@ -65,6 +66,30 @@ TEST_F(BitmapTest, DeviceFormatIsTheScreensStorage) {
     TBitmap b;
     b.SetSize(2, 2);
     EXPECT_EQ(gdi::BitmapOf(b.Handle()).Format(), gdi::PixelFormat::Bgrx32) << "no display: 32 bits";
+}
+
+TEST_F(BitmapTest, DeviceFormatOnAPaletteScreenHoldsTheScreensColours) {
+    test::ScopedDisplay display(1, 8, gdi::PixelFormat::Indexed8);
+    const base::PALETTEENTRY pink{250, 120, 160, 0};
+    display.Palette()->Realize({&pink, 1}, false);
+    const auto screen = display.Palette()->Colors();
+    ASSERT_EQ(screen[10], (base::RGBQUAD{160, 120, 250, 0}));
+    TBitmap made;
+    made.SetSize(3, 2);
+    TBitmap converted;
+    converted.SetPixelFormat(pf24bit);
+    converted.SetSize(3, 2);
+    converted.SetPixelFormat(pfDevice);
+    for (TBitmap* b : {&made, &converted}) {
+        const auto colors = gdi::BitmapOf(b->Handle()).Colors();
+        ASSERT_EQ(colors.size(), screen.size());
+        EXPECT_TRUE(std::equal(colors.begin(), colors.end(), screen.begin()));
+    }
+    // An 8-bit bitmap of its own keeps the default table until it is given a palette.
+    TBitmap own;
+    own.SetPixelFormat(pf8bit);
+    own.SetSize(3, 2);
+    EXPECT_EQ(gdi::BitmapOf(own.Handle()).Colors()[10], (base::RGBQUAD{0, 0, 0, 0}));
 }
 
 TEST_F(BitmapTest, ScanLinesRunTopDownOverABottomUpBlock) {
