@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kernel {
 
@@ -12,18 +14,21 @@ namespace {
 
 struct ModuleVersion {
     const char* name;
-    std::uint16_t major, minor, build, revision;
+    FileVersion version;
     DWORD fileType;
 };
 
-constexpr ModuleVersion kModules[] = {
-    {"KERNEL32.DLL", 6, 1, 7601, 17514, VFT_DLL}, {"USER32.DLL", 6, 1, 7601, 17514, VFT_DLL},
-    {"GDI32.DLL", 6, 1, 7601, 17514, VFT_DLL},    {"WINMM.DLL", 6, 1, 7601, 17514, VFT_DLL},
-    {"VERSION.DLL", 6, 1, 7600, 16385, VFT_DLL},  {"OLE32.DLL", 6, 1, 7601, 17514, VFT_DLL},
-    {"UXTHEME.DLL", 6, 1, 7600, 16385, VFT_DLL},  {"COMCTL32.DLL", 6, 0, 7601, 17514, VFT_DLL},
-    {"RICHED32.DLL", 5, 30, 23, 1230, VFT_DLL},   {"RICHED20.DLL", 5, 31, 23, 1230, VFT_DLL},
-    {"MSFTEDIT.DLL", 5, 41, 21, 2510, VFT_DLL},
+// What the modules report; scopes of the tests may change an entry's version for a while.
+ModuleVersion kModules[] = {
+    {"KERNEL32.DLL", {6, 1, 7601, 17514}, VFT_DLL}, {"USER32.DLL", {6, 1, 7601, 17514}, VFT_DLL},
+    {"GDI32.DLL", {6, 1, 7601, 17514}, VFT_DLL},    {"WINMM.DLL", {6, 1, 7601, 17514}, VFT_DLL},
+    {"VERSION.DLL", {6, 1, 7600, 16385}, VFT_DLL},  {"OLE32.DLL", {6, 1, 7601, 17514}, VFT_DLL},
+    {"UXTHEME.DLL", {6, 1, 7600, 16385}, VFT_DLL},  {"COMCTL32.DLL", {6, 0, 7601, 17514}, VFT_DLL},
+    {"RICHED32.DLL", {5, 30, 23, 1230}, VFT_DLL},   {"RICHED20.DLL", {5, 31, 23, 1230}, VFT_DLL},
+    {"MSFTEDIT.DLL", {5, 41, 21, 2510}, VFT_DLL},
 };
+
+PlatformVersion gPlatform;
 
 // The block GetFileVersionInfo hands out; the magic lets VerQueryValue refuse foreign memory.
 struct VersionBlock {
@@ -42,10 +47,10 @@ bool SameName(std::string_view a, const char* b) {
     return true;
 }
 
-const ModuleVersion* Find(std::string_view fileName) {
+ModuleVersion* Find(std::string_view fileName) {
     const auto cut = fileName.find_last_of("/\\");
     const auto name = cut == std::string_view::npos ? fileName : fileName.substr(cut + 1);
-    for (const auto& module : kModules)
+    for (auto& module : kModules)
         if (SameName(name, module.name)) return &module;
     return nullptr;
 }
@@ -81,8 +86,9 @@ bool GetFileVersionInfo(std::string_view fileName, DWORD /*handle*/, DWORD lengt
     auto& info = block.info;
     info.dwSignature = VS_FFI_SIGNATURE;
     info.dwStrucVersion = VS_FFI_STRUCVERSION;
-    info.dwFileVersionMS = static_cast<DWORD>(module->major) << 16 | module->minor;
-    info.dwFileVersionLS = static_cast<DWORD>(module->build) << 16 | module->revision;
+    const FileVersion& v = module->version;
+    info.dwFileVersionMS = static_cast<DWORD>(v.major) << 16 | v.minor;
+    info.dwFileVersionLS = static_cast<DWORD>(v.build) << 16 | v.revision;
     info.dwProductVersionMS = info.dwFileVersionMS;
     info.dwProductVersionLS = info.dwFileVersionLS;
     info.dwFileFlagsMask = 0x3F;
@@ -109,13 +115,27 @@ bool GetVersionEx(OSVERSIONINFO* info) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return false;
     }
-    info->dwMajorVersion = 6;
-    info->dwMinorVersion = 1;
-    info->dwBuildNumber = 7601;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    info->dwMajorVersion = gPlatform.major;
+    info->dwMinorVersion = gPlatform.minor;
+    info->dwBuildNumber = gPlatform.build;
+    info->dwPlatformId = gPlatform.platformId;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    std::strcpy(info->szCSDVersion, "Service Pack 1");
+    if (gPlatform.platformId == VER_PLATFORM_WIN32_NT && gPlatform.major == 6 && gPlatform.minor == 1)
+        std::strcpy(info->szCSDVersion, "Service Pack 1");
     return true;
 }
+
+ModuleVersionScope::ModuleVersionScope(std::string_view fileName, FileVersion version) {
+    ModuleVersion* module = Find(fileName);
+    if (module == nullptr) throw std::invalid_argument("no module " + std::string(fileName) + " in the version table");
+    slot_ = &module->version;
+    previous_ = std::exchange(*slot_, version);
+}
+
+ModuleVersionScope::~ModuleVersionScope() { *slot_ = previous_; }
+
+PlatformVersionScope::PlatformVersionScope(PlatformVersion version) : previous_(std::exchange(gPlatform, version)) {}
+
+PlatformVersionScope::~PlatformVersionScope() { gPlatform = previous_; }
 
 }  // namespace kernel

@@ -2,7 +2,8 @@
 // Version information of the stand-in's own system modules, and the platform version, in the
 // shape of the Win32 version calls. The modules are not files on disk: a fixed table, looked up
 // by file name (any folder part ignored, letter case ignored), gives each its fixed file
-// information. The platform is the NT family, version 6.1, so checks for "NT 5.1 or later" hold.
+// information. The platform is the NT family, version 6.1, so checks for "NT 5.1 or later" hold
+// (unless a test says otherwise, below).
 #include <cstdint>
 #include <string_view>
 
@@ -56,5 +57,38 @@ struct OSVERSIONINFO {
 
 // False (122) unless dwOSVersionInfoSize is sizeof(OSVERSIONINFO).
 bool GetVersionEx(OSVERSIONINFO* info);
+
+// Tests choose, for a scope, the file version one module of the table reports (an older
+// rich-edit library, say), or the platform GetVersionEx reports (an older or a 9x-family one).
+// Scopes nest. A module name the table does not hold throws std::invalid_argument.
+struct FileVersion {
+    std::uint16_t major = 0, minor = 0, build = 0, revision = 0;
+};
+class [[nodiscard]] ModuleVersionScope {
+public:
+    ModuleVersionScope(std::string_view fileName, FileVersion version);
+    ~ModuleVersionScope();
+    ModuleVersionScope(const ModuleVersionScope&) = delete;
+    ModuleVersionScope& operator=(const ModuleVersionScope&) = delete;
+
+private:
+    FileVersion* slot_;
+    FileVersion previous_;
+};
+
+struct PlatformVersion {
+    DWORD platformId = VER_PLATFORM_WIN32_NT;
+    DWORD major = 6, minor = 1, build = 7601;
+};
+class [[nodiscard]] PlatformVersionScope {
+public:
+    explicit PlatformVersionScope(PlatformVersion version);
+    ~PlatformVersionScope();
+    PlatformVersionScope(const PlatformVersionScope&) = delete;
+    PlatformVersionScope& operator=(const PlatformVersionScope&) = delete;
+
+private:
+    PlatformVersion previous_;
+};
 
 }  // namespace kernel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/kernel/Version.h"
@@ -86,6 +87,37 @@ TEST(PlatformVersion, IsTheNtFamilyAtLeastFivePointOne) {
     OSVERSIONINFO unsized{};
     EXPECT_FALSE(GetVersionEx(&unsized));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(VersionScopes, TestsChooseWhatAModuleAndThePlatformReportForAWhile) {
+    {
+        const ModuleVersionScope older("riched32.dll", {4, 0, 993, 4});
+        VS_FIXEDFILEINFO info{};
+        EXPECT_EQ(MajorVersionOf("RICHED32.DLL", &info), 4);
+        EXPECT_EQ(info.dwFileVersionLS, (993u << 16) | 4u);
+        {
+            const ModuleVersionScope inner("RICHED32.DLL", {6, 2, 0, 0});
+            EXPECT_EQ(MajorVersionOf("RICHED32.DLL"), 6);
+        }
+        EXPECT_EQ(MajorVersionOf("RICHED32.DLL"), 4);
+        EXPECT_EQ(MajorVersionOf("RICHED20.DLL"), 5) << "the other modules keep theirs";
+
+        const PlatformVersionScope nineX({VER_PLATFORM_WIN32_WINDOWS, 4, 10, 2222});
+        OSVERSIONINFO os{};
+        os.dwOSVersionInfoSize = sizeof os;
+        ASSERT_TRUE(GetVersionEx(&os));
+        EXPECT_EQ(os.dwPlatformId, VER_PLATFORM_WIN32_WINDOWS);
+        EXPECT_EQ(os.dwMajorVersion, 4u);
+        EXPECT_EQ(os.dwMinorVersion, 10u);
+        EXPECT_EQ(os.dwBuildNumber, 2222u);
+    }
+    EXPECT_EQ(MajorVersionOf("RICHED32.DLL"), 5);
+    OSVERSIONINFO os{};
+    os.dwOSVersionInfoSize = sizeof os;
+    ASSERT_TRUE(GetVersionEx(&os));
+    EXPECT_EQ(os.dwMajorVersion, 6u);
+    EXPECT_EQ(os.dwPlatformId, VER_PLATFORM_WIN32_NT);
+    EXPECT_THROW(ModuleVersionScope("NOSUCH.DLL", {1, 0, 0, 0}), std::invalid_argument);
 }
 
 }  // namespace
