@@ -20,7 +20,10 @@ public:
         transitions::InitializeTransitions();
         effects::InitializeBlend();
     }
-    ~EngineModules() { transitions::FinalizeTransitions(); }
+    ~EngineModules() {
+        transitions::FinalizeTransitions();
+        capture::FinalizeCapture();
+    }
     EngineModules(const EngineModules&) = delete;
     EngineModules& operator=(const EngineModules&) = delete;
 };

@@ -24,4 +24,7 @@ void PrepareBitmap(vcl::TBitmap& bitmap, gdi::HPALETTE palette, int width, int h
 
 std::uint8_t* PixelBlock(vcl::TBitmap& bitmap, int height) { return bitmap.ScanLine(height - 1); }
 
+LockedSurface::LockedSurface(vcl::TBitmap& bitmap) : bitmap_(bitmap) { bitmap_.Canvas().Lock(); }
+LockedSurface::~LockedSurface() { bitmap_.Canvas().Unlock(); }
+
 }  // namespace capture

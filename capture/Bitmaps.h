@@ -25,4 +25,16 @@ void PrepareBitmap(vcl::TBitmap& bitmap, gdi::HPALETTE palette, int width, int h
 // The start of a bitmap's pixel block: row height - 1 (rows are stored bottom-up).
 std::uint8_t* PixelBlock(vcl::TBitmap& bitmap, int height);
 
+// Keeps a bitmap's drawing surface locked while the scope draws on it, also when an error passes.
+class [[nodiscard]] LockedSurface {
+public:
+    explicit LockedSurface(vcl::TBitmap& bitmap);
+    ~LockedSurface();
+    LockedSurface(const LockedSurface&) = delete;
+    LockedSurface& operator=(const LockedSurface&) = delete;
+
+private:
+    vcl::TBitmap& bitmap_;
+};
+
 }  // namespace capture

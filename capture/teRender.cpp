@@ -2,6 +2,52 @@
 
 namespace capture {
 
-void InitializeCapture() { ScreenPixelFormat(true); }
+namespace {
+
+struct Registration {
+    const char* className;
+    std::uint32_t nonClientMode, clientMode;
+    bool repaintNonClientAfter, redrawAfter;
+    TTEPaintProc nonClientProc = nullptr, clientProc = nullptr;
+};
+
+// Later rows go in front, so they win over earlier ones at lookup.
+void RegisterStartupClasses() {
+    const bool themes = ThemesEnabled();
+    // PENDING(rich edit): row 9 ClientProc by FileMajorVersion("RICHED32.DLL"), row 15 PaintFramedRichEdit.
+    const TTEPaintProc richEditClient = nullptr;
+    const TTEPaintProc framedRichEdit = nullptr;
+    const Registration rows[] = {
+        {"TControl", ncmPrint, cmPaint, false, false},
+        {"TWinControl", ncmPrint, cmPaint, false, false},
+        {"TCustomListBox", ncmPrint, cmPrint, false, false},
+        {"TAnimate", ncmPrint, cmPrint, false, false},
+        {"TOleControl", ncmNone, cmOleDraw, true, true},
+        {"TCustomEdit", ncmFrame | rmThemed, cmPrint, false, false},
+        {"TCustomListControl", ncmFrame | rmThemed, cmPrint, false, false},
+        {"TCommonCalendar", ncmFrame | rmThemed, cmPrint, false, false},
+        {"TCustomRichEdit", themes ? ncmFrame | rmThemed : ncmPrint, cmProc, false, false, nullptr, richEditClient},
+        {"TdxInplaceEdit", rmPaintCopy, rmPaintCopy, false, false},
+        {"TCustomdxBarControl", ncmPrintHooked, cmPaint | rmBuffered, true, false},
+        {"TCustomdxTreeList", ncmPrintHooked, cmPaint | rmBuffered, true, false},
+        {"TwwDBGrid", ncmPrint, cmPaint, false, false},
+        {"TwwCustomMaskEdit", ncmPrint, cmPaint | rmFocusedRepaint, false, false},
+        {"TwwCustomRichEdit", ncmProc, cmProc, false, false, framedRichEdit, framedRichEdit},
+        {"TWPRichText", ncmPrint, cmAuto | rmBuffered, false, false},
+    };
+    for (const Registration& r : rows)
+        RegisterCaptureClass(r.className, r.nonClientMode, r.clientMode, r.repaintNonClientAfter, r.redrawAfter,
+                             r.nonClientProc, r.clientProc);
+}
+
+}  // namespace
+
+void InitializeCapture() {
+    ScreenPixelFormat(true);
+    CaptureRegistry = std::make_unique<TTERegControls>();
+    RegisterStartupClasses();
+}
+
+void FinalizeCapture() { CaptureRegistry.reset(); }
 
 }  // namespace capture

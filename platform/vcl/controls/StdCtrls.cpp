@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Guards.h"
 #include "platform/user/User.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/graphics/Graphics.h"
@@ -12,8 +13,12 @@ namespace {
 constexpr std::initializer_list<const char*> kBorderStyleNames = {"bsNone", "bsSingle"};
 constexpr std::initializer_list<const char*> kScrollStyleNames = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
 
-// Text lines drawn top-down in the window's text colour on what the erase left.
+gdi::HFONT ControlFont() { return gdi::GetStockFont(gdi::SYSTEM_FONT); }
+
+// Text lines drawn top-down in the window's text colour on what the erase left, in the
+// controls' own font whatever the DC held (a DC a capture hands in holds its canvas's).
 void DrawLines(gdi::HDC dc, const std::vector<std::string>& lines, int top, int lineHeight, const base::RECT& bounds) {
+    const gdi::SelectedObject<gdi::HFONT> font(dc, ControlFont());
     int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
     base::COLORREF oldColor = gdi::SetTextColor(dc, ColorToRGB(clWindowText));
     int y = top;
@@ -27,6 +32,7 @@ void DrawLines(gdi::HDC dc, const std::vector<std::string>& lines, int top, int 
 }
 
 int LineHeight(gdi::HDC dc) {
+    const gdi::SelectedObject<gdi::HFONT> font(dc, ControlFont());
     gdi::TEXTMETRIC tm;
     if (gdi::GetTextMetrics(dc, &tm) && tm.tmHeight > 0) return tm.tmHeight;
     return 13;

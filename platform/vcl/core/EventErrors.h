@@ -18,6 +18,20 @@ TEventErrorHandler SetEventErrorHandler(TEventErrorHandler handler);
 // rethrows it when there is none.
 void HandleEventError(TObject* sender);
 
+// For its lifetime no handler is installed, so what an event handler throws goes on to the
+// code that sent the message (a capture that must put process-wide state back before any error
+// box runs a message loop); the handler in force before comes back on leaving.
+class [[nodiscard]] PassingEventErrors {
+public:
+    PassingEventErrors() : previous_(SetEventErrorHandler({})) {}
+    ~PassingEventErrors() { SetEventErrorHandler(std::move(previous_)); }
+    PassingEventErrors(const PassingEventErrors&) = delete;
+    PassingEventErrors& operator=(const PassingEventErrors&) = delete;
+
+private:
+    TEventErrorHandler previous_;
+};
+
 // Runs `handler`; what it throws is reported as HandleEventError does.
 template <class F>
 void CallReportingErrors(TObject* sender, F&& handler) {

@@ -82,5 +82,37 @@ TEST_F(VclTest, OnExceptionReplacesTheBox) {
     EXPECT_TRUE(stage.boxes.empty());
 }
 
+// A control whose paint fails.
+class TFailingPaint : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void Paint() override { throw base::Exception("paint failed"); }
+};
+
+TEST_F(VclTest, PassingEventErrorsLetsAHandlersErrorReachTheSender) {
+    auto* form = new TForm(&app);
+    auto* failing = new TFailingPaint(form);
+    failing->SetBounds(0, 0, 10, 10);
+    failing->SetParent(form);
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    const auto paint = [&] { user::SendMessage(failing->Handle(), user::WM_PAINT, reinterpret_cast<user::WPARAM>(dc), 0); };
+    {
+        const PassingEventErrors passing;
+        EXPECT_THROW(paint(), base::Exception);
+        {
+            const PassingEventErrors nested;
+            EXPECT_THROW(paint(), base::Exception);
+        }
+        EXPECT_THROW(paint(), base::Exception) << "the outer scope still passes errors";
+        EXPECT_TRUE(stage.boxes.empty());
+    }
+    paint();
+    gdi::DeleteDC(dc);
+    ASSERT_EQ(stage.boxes.size(), 1u) << "the application's box is back";
+    EXPECT_EQ(stage.boxes[0].text, "paint failed.");
+}
+
 }  // namespace
 }  // namespace vcl::test

@@ -1,0 +1,157 @@
+#include "capture/CaptureRules.h"
+
+#include <cassert>
+#include <vector>
+
+#include "capture/CaptureMarks.h"
+#include "capture/PaintMethods.h"
+#include "platform/kernel/Version.h"
+#include "platform/user/Types.h"
+#include "platform/vcl/controls/Controls.h"
+#include "platform/vcl/core/ClassBuilder.h"
+
+namespace capture {
+
+std::unique_ptr<TTERegControls> CaptureRegistry;
+
+namespace {
+
+constexpr std::uint32_t kNCOpenBlockers = 0x00400117;      // bits 0, 1, 2, 4, 8 and 22
+constexpr std::uint32_t kClientOpenBlockers = 0x008003E0;  // bits 5 to 9 and 23
+
+// Takes `modifier` out of `mode`; true when it was there.
+bool TakeModifier(std::uint32_t& mode, std::uint32_t modifier) {
+    const bool had = (mode & modifier) != 0;
+    mode &= ~modifier;
+    return had;
+}
+
+std::uint32_t NonClientBits(std::uint32_t mode, bool themesEnabled) {
+    std::uint32_t bits = 0;
+    if (TakeModifier(mode, rmThemed) && themesEnabled) bits |= rcThemedFrame;
+    if (TakeModifier(mode, rmBuffered)) bits |= rcNCBuffered;
+    if (TakeModifier(mode, rmFocusedRepaint)) bits |= rcFocusedNCRepaint;
+    if (TakeModifier(mode, rmPaintCopy)) bits |= rcNCPaintCopy | rcFocusedNCRepaint;
+    switch (mode) {
+        case ncmNone: return bits;
+        case ncmPrintThenNCPaint: return bits | rcNCEnabled | rcNCPrintNCPaint;
+        case ncmPrint: return bits | rcNCEnabled | rcNCPrint;
+        case ncmFrame: return bits | rcNCEnabled | rcNCFrame;
+        case ncmProc: return bits | rcNCEnabled | rcNCProc;
+        case ncmPrintHooked: return bits | rcNCEnabled | rcNCPrintHooked;
+        default: return bits | rcNCEnabled;
+    }
+}
+
+std::uint32_t ClientBits(std::uint32_t mode) {
+    std::uint32_t bits = 0;
+    if (TakeModifier(mode, rmBuffered)) bits |= rcClientBuffered;
+    if (TakeModifier(mode, rmFocusedRepaint)) bits |= rcFocusedRedraw;
+    if (TakeModifier(mode, rmPaintCopy)) bits |= rcClientPaintCopy | rcFocusedRedraw;
+    switch (mode) {
+        case cmNone: return bits;
+        case cmPaint: return bits | rcClientEnabled | rcClientPaint;
+        case cmPrint: return bits | rcClientEnabled | rcClientPrint;
+        case cmOleDraw: return bits | rcClientEnabled | rcClientOleDraw;
+        case cmProc: return bits | rcClientEnabled | rcClientProc;
+        case cmPaintHooked: return bits | rcClientEnabled | rcClientPaintHooked;
+        default: return bits | rcClientEnabled;
+    }
+}
+
+// The mode number left once the modifiers are out.
+std::uint32_t ModeNumber(std::uint32_t mode) { return mode & ~(rmThemed | rmBuffered | rmFocusedRepaint | rmPaintCopy); }
+
+}  // namespace
+
+// PENDING(theme service): user::IsThemeActive().
+bool ThemesEnabled() { return false; }
+
+vcl::TClass TTERegControl::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TTERegControl, vcl::TObject>("TTERegControl").Build();
+    return &info;
+}
+
+void TTERegControl::CopyFrom(const TTERegControl& source) {
+    Flags = source.Flags;
+    NonClientProc = source.NonClientProc;
+    ClientProc = source.ClientProc;
+}
+
+void TTERegControls::RegisterControl(const std::string& name, std::uint32_t flags, TTEPaintProc nonClientProc,
+                                     TTEPaintProc clientProc) {
+    for (auto& [entryName, rules] : entries_)
+        if (vcl::SameText(entryName, name)) {
+            rules->Flags = flags;
+            rules->NonClientProc = nonClientProc;
+            rules->ClientProc = clientProc;
+            return;
+        }
+    entries_.emplace(entries_.begin(), name, std::make_unique<TTERegControl>(flags, nonClientProc, clientProc));
+}
+
+void TTERegControls::FindRules(vcl::TClass classRef, TTERegControl& rules) const {
+    if (!classRef) return;
+    for (const auto& [name, entry] : entries_)
+        if (InheritsFromClassName(classRef, name)) {
+            rules.CopyFrom(*entry);
+            return;
+        }
+}
+
+std::uint32_t DecodeCaptureModes(std::uint32_t nonClientMode, std::uint32_t clientMode, bool repaintNonClientAfter,
+                                 bool redrawAfter, bool themesEnabled) {
+    std::uint32_t flags = NonClientBits(nonClientMode, themesEnabled) | ClientBits(clientMode);
+    if (repaintNonClientAfter) flags |= rcNCRepaint;
+    if (redrawAfter) flags |= rcRedraw;
+    return flags;
+}
+
+void RegisterCaptureClass(const std::string& className, std::uint32_t nonClientMode, std::uint32_t clientMode,
+                          bool repaintNonClientAfter, bool redrawAfter, TTEPaintProc nonClientProc, TTEPaintProc clientProc) {
+    assert(CaptureRegistry && "the capture module starts before classes register");
+    const std::uint32_t flags = DecodeCaptureModes(nonClientMode, clientMode, repaintNonClientAfter, redrawAfter, ThemesEnabled());
+    CaptureRegistry->RegisterControl(className, flags, ModeNumber(nonClientMode) == ncmProc ? nonClientProc : nullptr,
+                                     ModeNumber(clientMode) == cmProc ? clientProc : nullptr);
+}
+
+std::uint32_t DetectMethods(vcl::TClass classRef, std::uint32_t flags) {
+    const bool ncOpen = (flags & rcNCEnabled) && !(flags & kNCOpenBlockers);
+    const bool clientOpen = (flags & rcClientEnabled) && !(flags & kClientOpenBlockers);
+    if ((!ncOpen && !clientOpen) || !classRef) return flags;
+    const vcl::TClass printOwner = classRef->MessageHandlerClass(user::WM_PRINT);
+    if (clientOpen) flags |= printOwner ? rcClientPrint : rcClientPaint;
+    if (ncOpen) {
+        const vcl::TClass ncOwner = classRef->MessageHandlerClass(user::WM_NCPAINT);
+        if (!ncOwner) flags |= rcNCPrint;
+        else if (vcl::SameText(ncOwner->Name, "TWinControl")) flags |= rcNCFrame;
+        // A print handler older than the frame painter does not know what that one draws.
+        else if (!printOwner || !printOwner->InheritsFrom(ncOwner)) flags |= rcNCPrint | rcNCRepaint;
+        else flags |= rcNCPrint;
+    }
+    return flags;
+}
+
+void GetCaptureRules(vcl::TWinControl* control, TTERegControl& rules) {
+    if (!control) {
+        rules.Flags = rcNCEnabled | rcClientEnabled | rcNCPrint | rcClientPaint;
+        return;
+    }
+    CaptureRegistry->FindRules(control->ClassType(), rules);
+    rules.Flags = DetectMethods(control->ClassType(), rules.Flags);
+    MarkForRestore(*control, rules);
+}
+
+int FileMajorVersion(std::string_view fileName) {
+    kernel::DWORD handle = 0;
+    const kernel::DWORD size = kernel::GetFileVersionInfoSize(fileName, &handle);
+    if (size == 0) return 0;
+    std::vector<std::uint8_t> data(size);
+    if (!kernel::GetFileVersionInfo(fileName, handle, size, data.data())) return 0;
+    void* value = nullptr;
+    std::uint32_t length = 0;
+    if (!kernel::VerQueryValue(data.data(), "\\", &value, &length) || length < sizeof(kernel::VS_FIXEDFILEINFO)) return 0;
+    return int(static_cast<const kernel::VS_FIXEDFILEINFO*>(value)->dwFileVersionMS >> 16);
+}
+
+}  // namespace capture

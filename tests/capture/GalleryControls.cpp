@@ -1,0 +1,210 @@
+#include "tests/capture/GalleryControls.h"
+
+#include "platform/gdi/Guards.h"
+#include "platform/user/Guards.h"
+#include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/graphics/Graphics.h"
+
+namespace capture::test {
+
+namespace {
+
+void FillColor(gdi::HDC dc, const base::RECT& r, base::COLORREF color) {
+    const gdi::OwnedObject<gdi::HBRUSH> brush(gdi::CreateSolidBrush(color));
+    gdi::FillRect(dc, r, brush.get());
+}
+
+// One-pixel rings of two colours in the frame of a window of the given size, inside `insets`.
+void DrawStripes(gdi::HDC dc, int width, int height, int insets) {
+    for (int i = 0; i < insets; ++i) {
+        const base::COLORREF c = i % 2 ? base::RGB(200, 40, 40) : base::RGB(40, 40, 200);
+        const gdi::OwnedObject<gdi::HBRUSH> brush(gdi::CreateSolidBrush(c));
+        gdi::FrameRect(dc, {i, i, width - i, height - i}, brush.get());
+    }
+}
+
+constexpr int kStripeInsets = 3;
+
+void ProcPaint(vcl::TWinControl* control, gdi::HDC dc) {
+    // The whole routine paints what the screen shows: the default frame and the box's own paint.
+    user::SendMessage(control->Handle(), user::WM_PRINT, reinterpret_cast<user::WPARAM>(dc),
+                      user::PRF_NONCLIENT | user::PRF_ERASEBKGND | user::PRF_CLIENT);
+}
+void ProcFrame(vcl::TWinControl* control, gdi::HDC dc) {
+    user::SendMessage(control->Handle(), user::WM_PRINT, reinterpret_cast<user::WPARAM>(dc), user::PRF_NONCLIENT);
+}
+void ProcClient(vcl::TWinControl* control, gdi::HDC dc) {
+    user::SendMessage(control->Handle(), user::WM_PRINT, reinterpret_cast<user::WPARAM>(dc), user::PRF_ERASEBKGND | user::PRF_CLIENT);
+}
+
+user::LRESULT RawProc(user::HWND wnd, user::UINT msg, user::WPARAM wParam, user::LPARAM lParam) {
+    if (msg != user::WM_PAINT) return user::DefWindowProc(wnd, msg, wParam, lParam);
+    user::PAINTSTRUCT ps;
+    const bool own = wParam == 0;
+    gdi::HDC dc = own ? user::BeginPaint(wnd, &ps) : reinterpret_cast<gdi::HDC>(wParam);
+    base::RECT r{};
+    user::GetClientRect(wnd, &r);
+    FillColor(dc, r, base::COLORREF(user::GetWindowLong(wnd, user::GWLP_USERDATA)));
+    FillColor(dc, {2, 2, 8, 5}, base::RGB(255, 255, 255));
+    if (own) user::EndPaint(wnd, &ps);
+    return 0;
+}
+
+}  // namespace
+
+// ---- TTestBox ----
+
+TTestBox::TTestBox(vcl::TComponent* owner) : vcl::TCustomControl(owner) {
+    controlStyle_.Include(vcl::TControlStyleFlag::csAcceptsControls);
+    SetColor(vcl::clTeal);
+}
+
+vcl::TClass TTestBox::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TTestBox, vcl::TCustomControl>("TTestBox").Build();
+    return &info;
+}
+
+void TTestBox::Paint() {
+    vcl::TCanvas* c = Canvas();
+    c->Brush().SetColor(Mark);
+    c->FillRect({1, 1, 7, 4});
+    c->FillRect({ClientWidth() - 5, ClientHeight() - 3, ClientWidth() - 1, ClientHeight()});
+    c->Brush().SetStyle(vcl::bsClear);
+    c->Font().SetColor(vcl::clWhite);
+    c->TextOut(3, 5, Label);
+    c->Brush().SetStyle(vcl::bsSolid);
+}
+
+// ---- TSelfPainter ----
+
+TSelfPainter::TSelfPainter(vcl::TComponent* owner) : vcl::TWinControl(owner) { SetColor(vcl::clOlive); }
+
+vcl::TClass TSelfPainter::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TSelfPainter, vcl::TWinControl>("TSelfPainter")
+                                            .Message(user::WM_PAINT, &TSelfPainter::WMPaint)
+                                            .Build();
+    return &info;
+}
+
+void TSelfPainter::WMPaint(vcl::TMessage&) {
+    ++Paints;
+    {
+        const user::PaintDC paint(Handle());
+        if (paint.get()) FillColor(paint.get(), ClientRect(), base::RGB(120, 160, 40));
+    }
+    if (FailPaint) throw base::Exception("self painter failed");
+    const user::WindowDC window(Handle());
+    FillColor(window.get(), {3, 3, 12, 9}, base::RGB(250, 250, 0));
+}
+
+// ---- the registered variants ----
+
+vcl::TClass TBufferedBox::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TBufferedBox, TTestBox>("TBufferedBox").Build();
+    return &info;
+}
+
+vcl::TClass TCopyPainter::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TCopyPainter, TTestBox>("TCopyPainter").Build();
+    return &info;
+}
+
+void TCopyPainter::CreateParams(vcl::TCreateParams& params) {
+    TTestBox::CreateParams(params);
+    params.ExStyle |= user::WS_EX_CLIENTEDGE;
+}
+
+void TCopyPainter::PaintWindow(gdi::HDC dc) {
+    if (!ControlState().Contains(vcl::TControlStateFlag::csPaintCopy)) {
+        TTestBox::PaintWindow(dc);
+        return;
+    }
+    // The whole look from the window's top-left: the client edge, the background, the marks.
+    base::RECT sunken{0, 0, Width(), Height()};
+    gdi::DrawEdge(dc, &sunken, gdi::EDGE_SUNKEN, gdi::BF_RECT);
+    const gdi::SavedDC saved(dc);
+    const int edge = user::GetSystemMetrics(user::SM_CXEDGE);
+    gdi::OffsetWindowOrgEx(dc, -edge, -edge, nullptr);
+    gdi::IntersectClipRect(dc, 0, 0, ClientWidth(), ClientHeight());
+    gdi::FillRect(dc, ClientRect(), Brush()->Handle());
+    TTestBox::PaintWindow(dc);
+}
+
+vcl::TClass TProcBox::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TProcBox, TTestBox>("TProcBox").Build();
+    return &info;
+}
+
+void TProcBox::CreateParams(vcl::TCreateParams& params) {
+    TTestBox::CreateParams(params);
+    params.Style |= user::WS_BORDER;
+}
+
+vcl::TClass TSplitProcBox::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TSplitProcBox, TProcBox>("TSplitProcBox").Build();
+    return &info;
+}
+
+vcl::TClass TFramedToolWindow::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TFramedToolWindow, vcl::TToolWindow>("TFramedToolWindow").Build();
+    return &info;
+}
+
+vcl::TClass THookedToolWindow::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<THookedToolWindow, vcl::TToolWindow>("THookedToolWindow").Build();
+    return &info;
+}
+
+TStripedFrame::TStripedFrame(vcl::TComponent* owner) : TTestBox(owner) {}
+
+vcl::TClass TStripedFrame::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TStripedFrame, TTestBox>("TStripedFrame")
+                                            .Message(user::WM_NCCALCSIZE, &TStripedFrame::WMNCCalcSize)
+                                            .Message(user::WM_NCPAINT, &TStripedFrame::WMNCPaint)
+                                            .Build();
+    return &info;
+}
+
+void TStripedFrame::WMNCCalcSize(vcl::TMessage& m) {
+    DispatchInherited(StaticClass(), m);
+    if (auto* r = reinterpret_cast<base::RECT*>(m.LParam)) *r = base::InflateRect(*r, -kStripeInsets, -kStripeInsets);
+}
+
+void TStripedFrame::WMNCPaint(vcl::TMessage& m) {
+    DispatchInherited(StaticClass(), m);
+    // A DC in lParam is the target to paint into (a capture's); otherwise the window's own.
+    if (m.LParam) {
+        DrawStripes(reinterpret_cast<gdi::HDC>(m.LParam), Width(), Height(), kStripeInsets);
+        return;
+    }
+    const user::WholeWindowDC dc(Handle());
+    DrawStripes(dc.get(), Width(), Height(), kStripeInsets);
+}
+
+void RegisterGalleryClasses() {
+    RegisterCaptureClass("TSelfPainter", ncmPrint, cmPaintHooked, false, false);
+    RegisterCaptureClass("TBufferedBox", ncmPrint | rmBuffered, cmPaint | rmBuffered, false, false);
+    RegisterCaptureClass("TCopyPainter", rmPaintCopy, rmPaintCopy, false, false);
+    RegisterCaptureClass("TProcBox", ncmProc, cmProc, false, false, &ProcPaint, &ProcPaint);
+    RegisterCaptureClass("TSplitProcBox", ncmProc, cmProc, false, false, &ProcFrame, &ProcClient);
+    RegisterCaptureClass("TFramedToolWindow", ncmFrame, cmPaint, false, false);
+    RegisterCaptureClass("THookedToolWindow", ncmPrintHooked, cmPaint, false, false);
+    RegisterCaptureClass("TStripedFrame", ncmPrintThenNCPaint, cmPaint, false, false);
+}
+
+user::HWND MakeRawWindow(user::HWND parent, const base::RECT& bounds, base::COLORREF color) {
+    user::WNDCLASS wc;
+    if (!user::GetClassInfo(kRawClass, &wc)) {
+        wc.lpszClassName = kRawClass;
+        wc.lpfnWndProc = &RawProc;
+        wc.hbrBackground = gdi::GetSysColorBrush(gdi::COLOR_WINDOW);
+        user::RegisterClass(wc);
+    }
+    user::HWND wnd = user::CreateWindowEx(0, kRawClass, "", user::WS_CHILD | user::WS_VISIBLE | user::WS_BORDER, bounds.left,
+                                          bounds.top, bounds.width(), bounds.height(), parent, 0, nullptr);
+    user::SetWindowLong(wnd, user::GWLP_USERDATA, user::LONG_PTR(color));
+    user::InvalidateRect(wnd, nullptr, true);
+    return wnd;
+}
+
+}  // namespace capture::test

@@ -1,0 +1,115 @@
+#pragma once
+// Test controls for the capture gallery: each paints itself through the calls a real control of
+// its kind would use, on screen and into a DC a capture hands it, so that a capture and the
+// screen can be compared pixel for pixel. Their capture rules are registered by
+// RegisterGalleryClasses (after the capture module started).
+#include <cstdint>
+
+#include "capture/CaptureRules.h"
+#include "platform/user/User.h"
+#include "platform/vcl/controls/Controls.h"
+#include "platform/vcl/controls/ToolWin.h"
+
+namespace capture::test {
+
+// A container painting its colour with a few marks (a corner block, a line of text) that show
+// any offset. Accepts children.
+class TTestBox : public vcl::TCustomControl {
+public:
+    explicit TTestBox(vcl::TComponent* owner);
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+    vcl::TColor Mark = vcl::clNavy;
+    std::string Label = "Box";
+
+protected:
+    void Paint() override;
+};
+
+// Ignores the DC its paint message carries: takes its own with BeginPaint for the background and
+// with GetDC for a mark, as some controls do. Captured with the paint calls redirected.
+class TSelfPainter : public vcl::TWinControl {
+public:
+    explicit TSelfPainter(vcl::TComponent* owner);
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+    int Paints = 0;
+    bool FailPaint = false;
+
+protected:
+    void WMPaint(vcl::TMessage& m);
+};
+
+// Paints both parts through intermediate bitmaps in a capture (its rules say so).
+class TBufferedBox : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+};
+
+// In paint-copy state paints all of itself, frame included, into the DC it is given; on screen
+// its frame comes from WM_NCPAINT and its client from WM_PAINT as usual.
+class TCopyPainter : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+
+protected:
+    void CreateParams(vcl::TCreateParams& params) override;
+    void PaintWindow(gdi::HDC dc) override;
+};
+
+// Captured by routines of its own: one for both parts (painted whole) or one for each.
+class TProcBox : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+
+protected:
+    void CreateParams(vcl::TCreateParams& params) override;
+};
+class TSplitProcBox : public TProcBox {
+public:
+    using TProcBox::TProcBox;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+};
+
+// A tool window whose edges the engine draws itself (ncmFrame), one printed and then painted
+// with its window DC redirected (ncmPrintHooked), and one whose non-client paint takes the DC
+// from lParam (ncmPrintThenNCPaint).
+class TFramedToolWindow : public vcl::TToolWindow {
+public:
+    using vcl::TToolWindow::TToolWindow;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+};
+class THookedToolWindow : public vcl::TToolWindow {
+public:
+    using vcl::TToolWindow::TToolWindow;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+};
+class TStripedFrame : public TTestBox {
+public:
+    explicit TStripedFrame(vcl::TComponent* owner);
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+
+protected:
+    void WMNCCalcSize(vcl::TMessage& m);
+    void WMNCPaint(vcl::TMessage& m);
+};
+
+// Registers the rules of the classes above.
+void RegisterGalleryClasses();
+
+// A window class of no control: WS_BORDER frame from the default procedure, a client painted
+// into the DC WM_PAINT carries (or its own BeginPaint DC on screen).
+inline constexpr const char* kRawClass = "GalleryRawWindow";
+user::HWND MakeRawWindow(user::HWND parent, const base::RECT& bounds, base::COLORREF color);
+
+}  // namespace capture::test
