@@ -16,7 +16,9 @@ std::unique_ptr<TTERegControls> CaptureRegistry;
 
 namespace {
 
-constexpr std::uint32_t kNCOpenBlockers = 0x00400117;      // bits 0, 1, 2, 4, 8 and 22
+// Bits 0 to 4, 8 and 22. Without bit 3 (rcNCProc) a frame routine would be passed over for the
+// print that detection adds in front of it.
+constexpr std::uint32_t kNCOpenBlockers = 0x0040011F;
 constexpr std::uint32_t kClientOpenBlockers = 0x008003E0;  // bits 5 to 9 and 23
 
 // Takes `modifier` out of `mode`; true when it was there.
