@@ -92,9 +92,17 @@ void TSelfPainter::WMPaint(vcl::TMessage&) {
         const user::PaintDC paint(Handle());
         if (paint.get()) FillColor(paint.get(), ClientRect(), base::RGB(120, 160, 40));
     }
-    if (FailPaint) throw base::Exception("self painter failed");
-    const user::WindowDC window(Handle());
-    FillColor(window.get(), {3, 3, 12, 9}, base::RGB(250, 250, 0));
+    if (DuringPaint) DuringPaint();
+    if (FailingPaints > 0) {
+        --FailingPaints;
+        throw base::Exception("self painter failed");
+    }
+    {
+        const user::WindowDC window(Handle());
+        FillColor(window.get(), {3, 3, 12, 9}, base::RGB(250, 250, 0));
+    }
+    const user::WindowDC again(Handle());
+    FillColor(again.get(), {14, 3, 20, 9}, base::RGB(0, 250, 250));
 }
 
 // ---- the registered variants ----

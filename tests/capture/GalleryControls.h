@@ -4,6 +4,8 @@
 // screen can be compared pixel for pixel. Their capture rules are registered by
 // RegisterGalleryClasses (after the capture module started).
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "capture/CaptureRules.h"
 #include "platform/user/User.h"
@@ -27,14 +29,16 @@ protected:
 };
 
 // Ignores the DC its paint message carries: takes its own with BeginPaint for the background and
-// with GetDC for a mark, as some controls do. Captured with the paint calls redirected.
+// twice with GetDC for two marks, as some controls do. Captured with the paint calls redirected.
 class TSelfPainter : public vcl::TWinControl {
 public:
     explicit TSelfPainter(vcl::TComponent* owner);
     static vcl::TClass StaticClass();
     vcl::TClass ClassType() const override { return StaticClass(); }
     int Paints = 0;
-    bool FailPaint = false;
+    int FailingPaints = 0;  // so many paints throw (after their BeginPaint and EndPaint)
+    // Called in the middle of each paint (after BeginPaint and EndPaint, before GetDC).
+    std::function<void()> DuringPaint;
 
 protected:
     void WMPaint(vcl::TMessage& m);
