@@ -169,6 +169,24 @@ void FramedForm(TForm& f) {
     AddControl<TEdit>(&f, {4, 70, 100, 90})->SetText("on a framed form");
 }
 
+// Pattern brushes line up with each window on screen; the capture must line them up the same.
+void PatternBrushes(TForm& f) {
+    static TBitmap pattern;
+    pattern.SetPixelFormat(pf24bit);
+    pattern.SetSize(5, 3);
+    pattern.Canvas().Brush().SetColor(clYellow);
+    pattern.Canvas().FillRect({0, 0, 5, 3});
+    pattern.Canvas().Brush().SetColor(clNavy);
+    pattern.Canvas().FillRect({1, 1, 3, 2});
+    auto* outer = AddControl<TTestBox>(&f, {7, 9, 150, 120});
+    outer->Brush()->SetBitmap(&pattern);
+    outer->SetBorderWidth(1);
+    auto* inner = AddControl<TTestBox>(outer, {13, 11, 97, 83});
+    inner->Brush()->SetBitmap(&pattern);
+    inner->SetBevelKind(TBevelKind::bkFlat);
+    inner->SetBorderWidth(3);
+}
+
 const Tree kTrees[] = {
     {"Edits", Edits},
     {"ListBoxes", ListBoxes},
@@ -180,6 +198,7 @@ const Tree kTrees[] = {
     {"RawWindows", RawWindows},
     {"RegisteredMethods", RegisteredMethods},
     {"FramedForm", FramedForm},
+    {"PatternBrushes", PatternBrushes},
 };
 
 enum class State { Covered, OffScreen, NeverPainted };
