@@ -47,6 +47,7 @@ bench: build
 	$(BUILD)/bench/gdi/gdi_bench --benchmark_format=json
 	$(BUILD)/bench/blend/blend_bench --benchmark_format=json
 	$(BUILD)/bench/audio/audio_bench --benchmark_format=json
+	$(BUILD)/bench/capture/capture_bench --benchmark_format=json
 
 demo: build
 	./tools/demo/run-demo.sh $(BUILD)
