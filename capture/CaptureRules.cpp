@@ -1,6 +1,7 @@
 #include "capture/CaptureRules.h"
 
 #include <cassert>
+#include <iterator>
 #include <vector>
 
 #include "capture/CaptureMarks.h"
@@ -21,48 +22,46 @@ namespace {
 constexpr std::uint32_t kNCOpenBlockers = 0x0040011F;
 constexpr std::uint32_t kClientOpenBlockers = 0x008003E0;  // bits 5 to 9 and 23
 
-// Takes `modifier` out of `mode`; true when it was there.
-bool TakeModifier(std::uint32_t& mode, std::uint32_t modifier) {
-    const bool had = (mode & modifier) != 0;
-    mode &= ~modifier;
-    return had;
-}
+// How one part's mode argument reads: its modifiers, in the order they are taken out, and the
+// method bit of each mode number (0 is auto: the part enabled, no method).
+struct Modifier {
+    std::uint32_t bit;
+    std::uint32_t sets;
+};
+struct PartModes {
+    Modifier modifiers[4];
+    std::uint32_t enabled;
+    std::uint32_t methods[6];
+};
+constexpr PartModes kNonClientModes{
+    {{rmThemed, rcThemedFrame}, {rmBuffered, rcNCBuffered}, {rmFocusedRepaint, rcFocusedNCRepaint},
+     {rmPaintCopy, rcNCPaintCopy | rcFocusedNCRepaint}},
+    rcNCEnabled,
+    {0, rcNCPrintNCPaint, rcNCPrint, rcNCFrame, rcNCProc, rcNCPrintHooked}};
+// The client part has no themed modifier.
+constexpr PartModes kClientModes{
+    {{rmBuffered, rcClientBuffered}, {rmFocusedRepaint, rcFocusedRedraw}, {rmPaintCopy, rcClientPaintCopy | rcFocusedRedraw}, {}},
+    rcClientEnabled,
+    {0, rcClientPaint, rcClientPrint, rcClientOleDraw, rcClientProc, rcClientPaintHooked}};
+static_assert(ncmNone == cmNone);
 
-std::uint32_t NonClientBits(std::uint32_t mode, bool themesEnabled) {
+struct DecodedMode {
+    std::uint32_t bits;
+    std::uint32_t number;  // what is left once the modifiers are out
+};
+
+DecodedMode DecodeMode(const PartModes& part, std::uint32_t mode, bool themesEnabled) {
     std::uint32_t bits = 0;
-    if (TakeModifier(mode, rmThemed) && themesEnabled) bits |= rcThemedFrame;
-    if (TakeModifier(mode, rmBuffered)) bits |= rcNCBuffered;
-    if (TakeModifier(mode, rmFocusedRepaint)) bits |= rcFocusedNCRepaint;
-    if (TakeModifier(mode, rmPaintCopy)) bits |= rcNCPaintCopy | rcFocusedNCRepaint;
-    switch (mode) {
-        case ncmNone: return bits;
-        case ncmPrintThenNCPaint: return bits | rcNCEnabled | rcNCPrintNCPaint;
-        case ncmPrint: return bits | rcNCEnabled | rcNCPrint;
-        case ncmFrame: return bits | rcNCEnabled | rcNCFrame;
-        case ncmProc: return bits | rcNCEnabled | rcNCProc;
-        case ncmPrintHooked: return bits | rcNCEnabled | rcNCPrintHooked;
-        default: return bits | rcNCEnabled;
+    for (const Modifier& m : part.modifiers) {
+        if (!m.bit || !(mode & m.bit)) continue;
+        mode &= ~m.bit;
+        if (m.bit != rmThemed || themesEnabled) bits |= m.sets;
     }
+    if (mode == ncmNone) return {bits, mode};
+    bits |= part.enabled;
+    if (mode < std::size(part.methods)) bits |= part.methods[mode];
+    return {bits, mode};
 }
-
-std::uint32_t ClientBits(std::uint32_t mode) {
-    std::uint32_t bits = 0;
-    if (TakeModifier(mode, rmBuffered)) bits |= rcClientBuffered;
-    if (TakeModifier(mode, rmFocusedRepaint)) bits |= rcFocusedRedraw;
-    if (TakeModifier(mode, rmPaintCopy)) bits |= rcClientPaintCopy | rcFocusedRedraw;
-    switch (mode) {
-        case cmNone: return bits;
-        case cmPaint: return bits | rcClientEnabled | rcClientPaint;
-        case cmPrint: return bits | rcClientEnabled | rcClientPrint;
-        case cmOleDraw: return bits | rcClientEnabled | rcClientOleDraw;
-        case cmProc: return bits | rcClientEnabled | rcClientProc;
-        case cmPaintHooked: return bits | rcClientEnabled | rcClientPaintHooked;
-        default: return bits | rcClientEnabled;
-    }
-}
-
-// The mode number left once the modifiers are out.
-std::uint32_t ModeNumber(std::uint32_t mode) { return mode & ~(rmThemed | rmBuffered | rmFocusedRepaint | rmPaintCopy); }
 
 }  // namespace
 
@@ -103,7 +102,7 @@ void TTERegControls::FindRules(vcl::TClass classRef, TTERegControl& rules) const
 
 std::uint32_t DecodeCaptureModes(std::uint32_t nonClientMode, std::uint32_t clientMode, bool repaintNonClientAfter,
                                  bool redrawAfter, bool themesEnabled) {
-    std::uint32_t flags = NonClientBits(nonClientMode, themesEnabled) | ClientBits(clientMode);
+    std::uint32_t flags = DecodeMode(kNonClientModes, nonClientMode, themesEnabled).bits | DecodeMode(kClientModes, clientMode, false).bits;
     if (repaintNonClientAfter) flags |= rcNCRepaint;
     if (redrawAfter) flags |= rcRedraw;
     return flags;
@@ -112,9 +111,11 @@ std::uint32_t DecodeCaptureModes(std::uint32_t nonClientMode, std::uint32_t clie
 void RegisterCaptureClass(const std::string& className, std::uint32_t nonClientMode, std::uint32_t clientMode,
                           bool repaintNonClientAfter, bool redrawAfter, TTEPaintProc nonClientProc, TTEPaintProc clientProc) {
     assert(CaptureRegistry && "the capture module starts before classes register");
-    const std::uint32_t flags = DecodeCaptureModes(nonClientMode, clientMode, repaintNonClientAfter, redrawAfter, ThemesEnabled());
-    CaptureRegistry->RegisterControl(className, flags, ModeNumber(nonClientMode) == ncmProc ? nonClientProc : nullptr,
-                                     ModeNumber(clientMode) == cmProc ? clientProc : nullptr);
+    const bool themes = ThemesEnabled();
+    const std::uint32_t flags = DecodeCaptureModes(nonClientMode, clientMode, repaintNonClientAfter, redrawAfter, themes);
+    const bool ncProc = DecodeMode(kNonClientModes, nonClientMode, themes).number == ncmProc;
+    const bool clientProcMode = DecodeMode(kClientModes, clientMode, false).number == cmProc;
+    CaptureRegistry->RegisterControl(className, flags, ncProc ? nonClientProc : nullptr, clientProcMode ? clientProc : nullptr);
 }
 
 std::uint32_t DetectMethods(vcl::TClass classRef, std::uint32_t flags) {

@@ -139,12 +139,16 @@ TEST_F(CaptureRules, RoutinesAreKeptOnlyWithTheProcMode) {
     RegisterCaptureClass("TBoth", ncmProc, cmProc, false, false, &PaintA, &PaintB);
     RegisterCaptureClass("TNeither", ncmPrint, cmPaint, false, false, &PaintA, &PaintB);
     RegisterCaptureClass("TClientOnly", ncmFrame | rmThemed, cmProc | rmBuffered, false, false, &PaintA, &PaintB);
-    EXPECT_EQ(CaptureRegistry->Rules(2).NonClientProc, &PaintA);
-    EXPECT_EQ(CaptureRegistry->Rules(2).ClientProc, &PaintB);
+    RegisterCaptureClass("TNotProc", ncmProc | rmBuffered, cmProc | rmThemed, false, false, &PaintA, &PaintB);
+    EXPECT_EQ(CaptureRegistry->Rules(0).NonClientProc, &PaintA) << "modifiers are not part of the mode number";
+    EXPECT_EQ(CaptureRegistry->Rules(0).ClientProc, nullptr) << "the client has no themed modifier: the mode is no proc";
+    EXPECT_EQ(CaptureRegistry->Rules(0).Flags & kClientMethodBits, 0u);
+    EXPECT_EQ(CaptureRegistry->Rules(3).NonClientProc, &PaintA);
+    EXPECT_EQ(CaptureRegistry->Rules(3).ClientProc, &PaintB);
+    EXPECT_EQ(CaptureRegistry->Rules(2).NonClientProc, nullptr);
+    EXPECT_EQ(CaptureRegistry->Rules(2).ClientProc, nullptr);
     EXPECT_EQ(CaptureRegistry->Rules(1).NonClientProc, nullptr);
-    EXPECT_EQ(CaptureRegistry->Rules(1).ClientProc, nullptr);
-    EXPECT_EQ(CaptureRegistry->Rules(0).NonClientProc, nullptr);
-    EXPECT_EQ(CaptureRegistry->Rules(0).ClientProc, &PaintB);
+    EXPECT_EQ(CaptureRegistry->Rules(1).ClientProc, &PaintB);
 }
 
 TEST_F(CaptureRules, ARegistrationAgainKeepsItsPlaceANewOneGoesInFront) {

@@ -75,10 +75,16 @@ TEST(FileVersion, BufferAndBlockAreChecked) {
     EXPECT_FALSE(VerQueryValue(foreign.data(), "\\", &value, &length));
 }
 
-TEST(PlatformVersion, IsTheNtFamilyAtLeastFivePointOne) {
+// What GetVersionEx reports now.
+OSVERSIONINFO ReportedVersion() {
     OSVERSIONINFO info{};
     info.dwOSVersionInfoSize = sizeof info;
-    ASSERT_TRUE(GetVersionEx(&info));
+    EXPECT_TRUE(GetVersionEx(&info));
+    return info;
+}
+
+TEST(PlatformVersion, IsTheNtFamilyAtLeastFivePointOne) {
+    const OSVERSIONINFO info = ReportedVersion();
     EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
     EXPECT_EQ(info.dwMajorVersion, 6u);
     EXPECT_EQ(info.dwMinorVersion, 1u);
@@ -103,20 +109,15 @@ TEST(VersionScopes, TestsChooseWhatAModuleAndThePlatformReportForAWhile) {
         EXPECT_EQ(MajorVersionOf("RICHED20.DLL"), 5) << "the other modules keep theirs";
 
         const PlatformVersionScope nineX({VER_PLATFORM_WIN32_WINDOWS, 4, 10, 2222});
-        OSVERSIONINFO os{};
-        os.dwOSVersionInfoSize = sizeof os;
-        ASSERT_TRUE(GetVersionEx(&os));
+        const OSVERSIONINFO os = ReportedVersion();
         EXPECT_EQ(os.dwPlatformId, VER_PLATFORM_WIN32_WINDOWS);
         EXPECT_EQ(os.dwMajorVersion, 4u);
         EXPECT_EQ(os.dwMinorVersion, 10u);
         EXPECT_EQ(os.dwBuildNumber, 2222u);
     }
     EXPECT_EQ(MajorVersionOf("RICHED32.DLL"), 5);
-    OSVERSIONINFO os{};
-    os.dwOSVersionInfoSize = sizeof os;
-    ASSERT_TRUE(GetVersionEx(&os));
-    EXPECT_EQ(os.dwMajorVersion, 6u);
-    EXPECT_EQ(os.dwPlatformId, VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(ReportedVersion().dwMajorVersion, 6u);
+    EXPECT_EQ(ReportedVersion().dwPlatformId, VER_PLATFORM_WIN32_NT);
     EXPECT_THROW(ModuleVersionScope("NOSUCH.DLL", {1, 0, 0, 0}), std::invalid_argument);
 }
 
