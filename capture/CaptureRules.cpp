@@ -7,6 +7,7 @@
 #include "capture/CaptureMarks.h"
 #include "capture/PaintMethods.h"
 #include "platform/kernel/Version.h"
+#include "platform/user/Theme.h"
 #include "platform/user/Types.h"
 #include "platform/vcl/controls/Controls.h"
 #include "platform/vcl/core/ClassBuilder.h"
@@ -65,8 +66,7 @@ DecodedMode DecodeMode(const PartModes& part, std::uint32_t mode, bool themesEna
 
 }  // namespace
 
-// PENDING(theme service): user::IsThemeActive().
-bool ThemesEnabled() { return false; }
+bool ThemesEnabled() { return user::IsThemeActive(); }
 
 vcl::TClass TTERegControl::StaticClass() {
     static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TTERegControl, vcl::TObject>("TTERegControl").Build();

@@ -158,8 +158,9 @@ void DrawBevelFrame(vcl::TWinControl& control, gdi::HDC dc, bool themedXP) {
         const gdi::SavedDC print(dc);
         PrintNonClient(dc, &control, control.Handle());
     }
-    // PENDING(theme service): themed edit border when themedXP or csNeedsBorderPaint.
-    (void)themedXP;
+    if (themedXP || control.ControlStyle().Contains(vcl::TControlStyleFlag::csNeedsBorderPaint)) DrawThemedClientEdge(control, dc);
 }
+
+void DrawThemedClientEdge(vcl::TWinControl& control, gdi::HDC dc) { vcl::PaintThemedBorder(control.Handle(), dc); }
 
 }  // namespace capture

@@ -37,5 +37,8 @@ void PaintCopy(gdi::HDC dc, vcl::TWinControl* control);
 void DrawFrame(gdi::HDC dc, vcl::TWinControl* control, user::HWND wnd, bool themed);
 void DrawToolWindowEdges(vcl::TWinControl& control, gdi::HDC dc);
 void DrawBevelFrame(vcl::TWinControl& control, gdi::HDC dc, bool themedXP);
+// The current theme's edit-field element over the window, in the 2-pixel ring of a window with a
+// client edge only (nothing without one, or with themes off).
+void DrawThemedClientEdge(vcl::TWinControl& control, gdi::HDC dc);
 
 }  // namespace capture

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/Version.h"
+#include "platform/user/Theme.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/StdCtrls.h"
 #include "platform/vcl/controls/ToolWin.h"
@@ -82,27 +83,41 @@ protected:
     CaptureStage st;
 };
 
-TEST_F(CaptureRules, StartupTableHoldsTheSixteenClassesLatestFirst) {
+// The table as registered at start-up, with visual themes on (the default) and off.
+class StartupTable : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StartupTable, HoldsTheSixteenClassesLatestFirst) {
+    const bool themes = GetParam();
+    vcl::test::VclStage stage;
+    user::SetThemeActive(themes);
+    InitializeCapture();
     struct Row {
         const char* name;
-        std::uint32_t flags;
+        std::uint32_t themed, unthemed;
     };
     // Registration order; the list holds them the other way round.
     const Row rows[] = {
-        {"TControl", 0x0C000041},           {"TWinControl", 0x0C000041},         {"TCustomListBox", 0x0C000021},
-        {"TAnimate", 0x0C000021},           {"TOleControl", 0xC8000080},         {"TCustomEdit", 0x0C000024},
-        {"TCustomListControl", 0x0C000024}, {"TCommonCalendar", 0x0C000024},     {"TCustomRichEdit", 0x0C000101},
-        {"TdxInplaceEdit", 0x3CC00000},     {"TCustomdxBarControl", 0x4E000050}, {"TCustomdxTreeList", 0x4E000050},
-        {"TwwDBGrid", 0x0C000041},          {"TwwCustomMaskEdit", 0x2C000041},   {"TwwCustomRichEdit", 0x0C000108},
-        {"TWPRichText", 0x0E000001},
+        {"TControl", 0x0C000041, 0x0C000041},           {"TWinControl", 0x0C000041, 0x0C000041},
+        {"TCustomListBox", 0x0C000021, 0x0C000021},     {"TAnimate", 0x0C000021, 0x0C000021},
+        {"TOleControl", 0xC8000080, 0xC8000080},        {"TCustomEdit", 0x0C200024, 0x0C000024},
+        {"TCustomListControl", 0x0C200024, 0x0C000024}, {"TCommonCalendar", 0x0C200024, 0x0C000024},
+        {"TCustomRichEdit", 0x0C200104, 0x0C000101},    {"TdxInplaceEdit", 0x3CC00000, 0x3CC00000},
+        {"TCustomdxBarControl", 0x4E000050, 0x4E000050}, {"TCustomdxTreeList", 0x4E000050, 0x4E000050},
+        {"TwwDBGrid", 0x0C000041, 0x0C000041},          {"TwwCustomMaskEdit", 0x2C000041, 0x2C000041},
+        {"TwwCustomRichEdit", 0x0C000108, 0x0C000108},  {"TWPRichText", 0x0E000001, 0x0E000001},
     };
     ASSERT_EQ(CaptureRegistry->Count(), 16);
     for (int i = 0; i < 16; ++i) {
         const Row& row = rows[15 - i];
         EXPECT_EQ(CaptureRegistry->Names(i), row.name);
-        EXPECT_EQ(CaptureRegistry->Rules(i).Flags, row.flags) << row.name;
+        EXPECT_EQ(CaptureRegistry->Rules(i).Flags, themes ? row.themed : row.unthemed) << row.name;
     }
+    FinalizeCapture();
+    EXPECT_EQ(CaptureRegistry, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, StartupTable, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ThemesOn" : "ThemesOff"; });
 
 TEST_F(CaptureRules, ModesAndModifiersDecodeToRuleBits) {
     struct Case {
@@ -170,10 +185,10 @@ TEST_F(CaptureRules, FindRulesTakesTheFirstEntryNamingTheClassOrAnAncestor) {
         const char* why;
     };
     const Case cases[] = {
-        {TRichLike::StaticClass(), 0x0C000101, "the rich edit entry came later than the edit's, so it is in front"},
-        {TEdit::StaticClass(), 0x0C000024, "an edit finds TCustomEdit"},
-        {TMemo::StaticClass(), 0x0C000024, "so does a memo, two levels up"},
-        {TListBox::StaticClass(), 0x0C000021, "a list box finds TCustomListBox before TWinControl"},
+        {TRichLike::StaticClass(), 0x0C200104, "the rich edit entry came later than the edit's, so it is in front"},
+        {TEdit::StaticClass(), 0x0C200024, "an edit finds TCustomEdit"},
+        {TMemo::StaticClass(), 0x0C200024, "so does a memo, two levels up"},
+        {TListBox::StaticClass(), 0x0C200024, "a list box finds TCustomListControl, entered after TCustomListBox"},
         {TForm::StaticClass(), 0x0C000041, "a form finds TWinControl"},
         {TToolWindow::StaticClass(), 0x0C000041, "so does a tool window"},
         {TImage::StaticClass(), 0x0C000041, "a graphic control finds TControl"},
@@ -189,7 +204,7 @@ TEST_F(CaptureRules, FindRulesTakesTheFirstEntryNamingTheClassOrAnAncestor) {
     TTERegControl edit, box;
     CaptureRegistry->FindRules(TEdit::StaticClass(), edit);
     CaptureRegistry->FindRules(TPrinting::StaticClass(), box);
-    EXPECT_EQ(edit.Flags, 0x0C000024u) << "TWinControl kept its place behind TCustomEdit";
+    EXPECT_EQ(edit.Flags, 0x0C200024u) << "TWinControl kept its place behind TCustomEdit";
     EXPECT_EQ(box.Flags, 0x04000001u) << "TCustomControl is in front of everything";
 }
 

@@ -326,6 +326,9 @@ protected:
     // An edit field's look: with themes on, its client edge is drawn as the themed border.
     virtual bool ThemedBorder() const { return false; }
     virtual void AdjustClientRect(base::RECT& rect) const;
+    // The frame the control draws itself around the window manager's (the bevel and border band
+    // here), into a DC whose (0, 0) is the window's top-left: on screen and when printed.
+    virtual void PaintNonClientFrame(gdi::HDC dc);
     // Key handling: the top-level control (a form) sees a key first when it asks to.
     virtual bool DoKeyDown(TMessage& message);
     virtual void KeyDown(std::uint16_t& key, TShiftState shift);
@@ -367,9 +370,8 @@ private:
     void RegisterWindowClass(const TCreateParams& params);
     // The bevel and border band in a DC whose (0, 0) is the window's top-left.
     void DrawBorderBand(gdi::HDC windowDC);
-    // WM_PRINT, answered before dispatch: with PRF_NONCLIENT the frame is the control's own
-    // WM_NCPAINT into the DC (band, window frame, themed border, flat scroll bars, as on screen),
-    // the rest the default print's at the client area's place.
+    // WM_PRINT, answered before dispatch (the classes declare no print handler): with
+    // PRF_NONCLIENT the control's own frame, then the window manager's print.
     void WMPrint(TMessage& m);
     int BevelBand(TBevelEdge edge) const;
     // Sets one of the fields the border band is made of; a change re-frames the window and

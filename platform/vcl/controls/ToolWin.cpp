@@ -68,18 +68,21 @@ void TToolWindow::WMNCCalcSize(TMessage& m) {
 void TToolWindow::WMNCPaint(TMessage& m) {
     if (!HandleAllocated()) return;
     user::NonClientDC dc(HandleOrNull(), m.WParam);
-    if (!dc.get()) return;
+    if (dc.get()) PaintNonClientFrame(dc.get());
+}
+
+void TToolWindow::PaintNonClientFrame(gdi::HDC dc) {
     base::RECT rc{}, rw{};
     user::GetClientRect(HandleOrNull(), &rc);
     user::GetWindowRect(HandleOrNull(), &rw);
     rw = MapRect(nullptr, HandleOrNull(), rw);
     rc = base::OffsetRect(rc, -rw.left, -rw.top);
-    gdi::ExcludeClipRect(dc.get(), rc.left, rc.top, rc.right, rc.bottom);
+    gdi::ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
     rw = base::OffsetRect(rw, -rw.left, -rw.top);
-    gdi::DrawEdge(dc.get(), &rw, Inner(edgeInner_) | Outer(edgeOuter_), edgeBorders_.Bits() | Ctl3DFlag(Ctl3D()) | gdi::BF_ADJUST);
+    gdi::DrawEdge(dc, &rw, Inner(edgeInner_) | Outer(edgeOuter_), edgeBorders_.Bits() | Ctl3DFlag(Ctl3D()) | gdi::BF_ADJUST);
     // What the edges leave of the frame is the border band.
-    gdi::IntersectClipRect(dc.get(), rw.left, rw.top, rw.right, rw.bottom);
-    gdi::FillRect(dc.get(), rw, Brush()->Handle());
+    gdi::IntersectClipRect(dc, rw.left, rw.top, rw.right, rw.bottom);
+    gdi::FillRect(dc, rw, Brush()->Handle());
 }
 
 }  // namespace vcl

@@ -1,8 +1,9 @@
 #pragma once
 // TToolWindow: a windowed container framed by edges of its own (EdgeInner, EdgeOuter on the
 // sides EdgeBorders names, each one pixel wide, at the window's outer edge) and, inside them, a
-// band of BorderWidth filled with its brush, all in the non-client area it paints itself (the
-// window manager's frame and the windowed control's bevel band are not drawn). The three edge
+// band of BorderWidth filled with its brush, all in the non-client area it paints itself, on
+// screen and when printed (the window manager's frame and the windowed control's bevel band are
+// not drawn). The three edge
 // properties are published: EdgeInner and EdgeOuter read as 0 none, 1 raised, 2 lowered;
 // EdgeBorders as bits 0 to 3 for left, top, right, bottom.
 #include "platform/vcl/controls/Controls.h"
@@ -29,6 +30,7 @@ public:
 protected:
     void WMNCCalcSize(TMessage& m);
     void WMNCPaint(TMessage& m);
+    void PaintNonClientFrame(gdi::HDC dc) override;
 
 private:
     int EdgeWidth() const { return (edgeInner_ != TEdgeStyle::esNone) + (edgeOuter_ != TEdgeStyle::esNone); }

@@ -1,7 +1,6 @@
 // TWinControl's borders: the bevel and the border band around the client area, which the
-// control computes (WM_NCCALCSIZE) and draws (WM_NCPAINT, on screen or into a DC handed in, which
-// is also how it answers a print of its frame) itself, and the themed border an edit field draws
-// over its client edge.
+// control computes (WM_NCCALCSIZE) and draws itself (WM_NCPAINT, on screen or into a DC handed in,
+// and for a print of its frame), and the themed border an edit field draws over its client edge.
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
@@ -134,10 +133,14 @@ void TWinControl::DrawBorderBand(gdi::HDC dc) {
     gdi::FillRect(dc, fill, brush_->Handle());
 }
 
+void TWinControl::PaintNonClientFrame(gdi::HDC dc) {
+    if (bevelKind_ != TBevelKind::bkNone || borderWidth_ > 0) DrawBorderBand(dc);
+}
+
 void TWinControl::WMNCPaint(TMessage& m) {
-    if (handle_ && (bevelKind_ != TBevelKind::bkNone || borderWidth_ > 0)) {
+    if (handle_) {
         user::NonClientDC dc(handle_, m.WParam);
-        if (dc.get()) DrawBorderBand(dc.get());
+        if (dc.get()) PaintNonClientFrame(dc.get());
     }
     DispatchInherited(StaticClass(), m);
     if (handle_ && user::IsThemeActive() && (controlStyle_.Contains(TControlStyleFlag::csNeedsBorderPaint) || ThemedBorder())) {
@@ -147,32 +150,16 @@ void TWinControl::WMNCPaint(TMessage& m) {
 }
 
 void TWinControl::WMPrint(TMessage& m) {
+    // The frame the library draws itself first, then the window manager's print over it, in the
+    // order WM_NCPAINT draws them; the themed border and flat scroll bars belong to other
+    // libraries and are not printed.
     auto dc = reinterpret_cast<gdi::HDC>(m.WParam);
-    if (!dc || !handle_ || !(m.LParam & user::PRF_NONCLIENT)) {
-        TControl::WndProc(m);
-        return;
-    }
-    if ((m.LParam & user::PRF_CHECKVISIBLE) && !user::IsWindowVisible(handle_)) {
-        m.Result = 0;
-        return;
-    }
-    // The frame exactly as the control's non-client painting draws it on screen, into the DC.
-    {
+    const bool checkFails = (m.LParam & user::PRF_CHECKVISIBLE) && !user::IsWindowVisible(handle_);
+    if (dc && handle_ && (m.LParam & user::PRF_NONCLIENT) && !checkFails) {
         const gdi::SavedDC saved(dc);
-        Perform(user::WM_NCPAINT, m.WParam, 0);
+        PaintNonClientFrame(dc);
     }
-    // The rest at the client area's place, as the default print puts it under a printed frame.
-    const std::intptr_t rest = m.LParam & ~(user::PRF_NONCLIENT | user::PRF_OWNED);
-    if (rest & (user::PRF_CLIENT | user::PRF_ERASEBKGND | user::PRF_CHILDREN)) {
-        const gdi::SavedDC saved(dc);
-        base::RECT window{};
-        user::GetWindowRect(handle_, &window);
-        const base::POINT client = ClientOrigin();
-        gdi::OffsetWindowOrgEx(dc, window.left - client.x, window.top - client.y, nullptr);
-        Perform(user::WM_PRINT, m.WParam, rest);
-    }
-    if (m.LParam & user::PRF_OWNED) Perform(user::WM_PRINT, m.WParam, user::PRF_OWNED);
-    m.Result = 1;
+    TControl::WndProc(m);
 }
 
 }  // namespace vcl

@@ -76,9 +76,9 @@ TEST_P(ToolWindowLook, EdgesOnTheChosenSidesThenTheBorderBand) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, ToolWindowLook, ::testing::Values(kDepth32, kDepth16, kDepth8));
 
-// The frame is the tool window's own: WM_NCPAINT with a DC gives all of it, while the window
-// manager's print, which knows only the frame it draws itself, gives none of it.
-TEST(ToolWindowFrame, NcPaintWithADcGivesTheFrameAndThePrintDoesNot) {
+// The frame is the tool window's own: WM_NCPAINT with a DC gives all of it, and so does a print
+// of the frame (the window manager's print adds nothing of its own to it).
+TEST(ToolWindowFrame, NcPaintWithADcAndThePrintGiveAllOfTheFrame) {
     ControlsStage s;
     auto* tw = s.Add<TToolWindow>(10, 10, 40, 30);
     tw->SetColor(clYellow);
@@ -93,8 +93,8 @@ TEST(ToolWindowFrame, NcPaintWithADcGivesTheFrameAndThePrintDoesNot) {
 
     ScreenBitmap print(40, 30);
     user::SendMessage(tw->Handle(), user::WM_PRINT, print.Param(), user::PRF_NONCLIENT);
-    EXPECT_EQ(print.At(0, 0), print.Sentinel());
-    EXPECT_EQ(print.At(client.left - 1, client.top), print.Sentinel());
+    EXPECT_EQ(print.DiffersFromScreen({10, 10}, inClient), 0);
+    EXPECT_EQ(print.At(client.left, client.top), print.Sentinel());
 }
 
 }  // namespace

@@ -341,13 +341,15 @@ TEST_F(ControlTest, BorderBandIsFilledWithTheBrush) {
 }
 
 
-// WM_PRINT with PRF_NONCLIENT draws what WM_NCPAINT draws on screen: the border band, the
-// window's frame and a tool window's edges, each at its place in a DC standing for the window.
+// WM_PRINT with PRF_NONCLIENT draws the frame the library draws itself on screen (the border band,
+// a tool window's edges), then the window manager's (here a scroll bar), each at its place in a
+// DC standing for the window.
 TEST_F(ControlTest, PrintedFrameEqualsTheFrameOnScreen) {
     MakeForm(160, 120, clBlack);
     auto* banded = new TListBox(form);
     banded->SetParent(form);
     banded->SetBounds(4, 4, 70, 50);
+    banded->SetBorderStyle(TBorderStyle::bsNone);  // no client edge, so no themed border over it
     banded->SetColor(clRed);
     banded->SetBorderWidth(3);
     banded->SetBevelKind(TBevelKind::bkSoft);
