@@ -9,6 +9,7 @@
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Bevels.h"
 #include "platform/vcl/controls/Controls.h"
+#include "platform/vcl/controls/OleCtrls.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/graphics/Graphics.h"
 
@@ -109,6 +110,14 @@ void PaintCopy(gdi::HDC dc, vcl::TWinControl* control) {
         control->SetControlState(control->ControlState() - vcl::TControlState{vcl::TControlStateFlag::csPaintCopy});
     });
     user::SendMessage(control->Handle(), user::WM_PAINT, reinterpret_cast<user::WPARAM>(dc), 0);
+}
+
+void OleDrawControl(gdi::HDC dc, vcl::TWinControl* control) {
+    auto* container = dynamic_cast<vcl::TOleControl*>(control);
+    if (!container) return;
+    container->HandleNeeded();
+    const base::RECT r = container->ClientRect();
+    ole::OleDraw(container->OleObject(), ole::DVASPECT_CONTENT, dc, r);
 }
 
 void DrawFrame(gdi::HDC dc, vcl::TWinControl* control, user::HWND, bool themed) {

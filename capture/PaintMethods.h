@@ -1,7 +1,8 @@
 #pragma once
 // The ways the capture engine gets one control to paint one part of itself into the capture DC:
-// the print request, the erase-and-paint messages, painting in paint-copy state, and the frame
-// (edges, bevels, border band) drawn by the engine itself. Which one runs for which part is the
+// the print request, the erase-and-paint messages, painting in paint-copy state, drawing an
+// embedded object, and the frame (edges, bevels, border band, themed edge) drawn by the engine
+// itself. Which one runs for which part is the
 // rules' business (CaptureRules.h); when one runs, the DC's window origin puts the window's top-
 // left (for the client methods, the client area's) at logical (0, 0), and the DC is clipped to
 // the part being painted. Every method puts back what it changes, also when an error passes.
@@ -32,6 +33,9 @@ void PaintByMessages(gdi::HDC dc, vcl::TWinControl* control, user::HWND wnd);
 // One WM_PAINT carrying the DC while the control is in paint-copy state, in which it paints its
 // whole appearance, frame included.
 void PaintCopy(gdi::HDC dc, vcl::TWinControl* control);
+// An embedded-object container's client area drawn by its object (OleDraw, content aspect,
+// into its client rectangle); nothing for any other control.
+void OleDrawControl(gdi::HDC dc, vcl::TWinControl* control);
 // The frame drawn by the engine: a tool window's edges, or any other control's bevel and border
 // band with what its own non-client printing adds; `themed` asks for the themed edit border.
 void DrawFrame(gdi::HDC dc, vcl::TWinControl* control, user::HWND wnd, bool themed);

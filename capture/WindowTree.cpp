@@ -12,6 +12,7 @@
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Bevels.h"
 #include "platform/vcl/controls/Controls.h"
+#include "platform/vcl/controls/OleCtrls.h"
 #include "platform/vcl/core/EventErrors.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/graphics/Graphics.h"
@@ -162,8 +163,8 @@ void PaintWindowContent(gdi::HDC dc, vcl::TWinControl* control, user::HWND wnd, 
                 }
             }
         }
-        // PENDING(ole): an embedded-object container's children are not painted.
-        PaintChildWindows(dc, wnd, stopWnd, rect, g.offset, mdiClientMax);
+        // An embedded object's container is all its object's picture.
+        if (!dynamic_cast<vcl::TOleControl*>(control)) PaintChildWindows(dc, wnd, stopWnd, rect, g.offset, mdiClientMax);
     }
 
     g = ClientGeometryOf(control, wnd, maxMDIChild);
@@ -294,8 +295,9 @@ void PaintClientPart(gdi::HDC dc, vcl::TWinControl* control, user::HWND wnd, con
         if (rules.ClientProc) rules.ClientProc(control, dc);
     } else if (flags & rcClientPaintHooked) {
         if (control) PaintByMessagesHooked(dc, *control);
+    } else {
+        OleDrawControl(dc, control);
     }
-    // PENDING(ole): otherwise OleDrawControl.
 }
 
 base::POINT NonClientOffset(vcl::TControl* control) {

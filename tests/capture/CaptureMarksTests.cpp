@@ -5,6 +5,7 @@
 #include "platform/vcl/core/ClassBuilder.h"
 #include "tests/capture/CaptureFixture.h"
 #include "tests/capture/GalleryControls.h"
+#include "tests/support/Gallery.h"
 
 namespace capture::test {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(CaptureMarks, ARedrawReachesChildWindowsOnlyWhenTheControlHasNoChildContr
     TCountingBox* parent = Box({0, 0, 90, 90});
     TCountingBox* childControl = Box({5, 5, 30, 30}, parent);
     TCountingBox* lone = Box({100, 0, 190, 90});
-    user::HWND rawChild = MakeRawWindow(lone->Handle(), {5, 5, 30, 30}, base::RGB(1, 2, 3));
+    user::HWND rawChild = gallery::MakeForeignWindow(lone->Handle(), {5, 5, 30, 30}, base::RGB(1, 2, 3));
     ShowPainted();
     parent->SetHelpContext(kMarkRedraw);
     childControl->SetHelpContext(kMarkNothing);

@@ -37,19 +37,6 @@ void ProcClient(vcl::TWinControl* control, gdi::HDC dc) {
     user::SendMessage(control->Handle(), user::WM_PRINT, reinterpret_cast<user::WPARAM>(dc), user::PRF_ERASEBKGND | user::PRF_CLIENT);
 }
 
-user::LRESULT RawProc(user::HWND wnd, user::UINT msg, user::WPARAM wParam, user::LPARAM lParam) {
-    if (msg != user::WM_PAINT) return user::DefWindowProc(wnd, msg, wParam, lParam);
-    user::PAINTSTRUCT ps;
-    const bool own = wParam == 0;
-    gdi::HDC dc = own ? user::BeginPaint(wnd, &ps) : reinterpret_cast<gdi::HDC>(wParam);
-    base::RECT r{};
-    user::GetClientRect(wnd, &r);
-    FillColor(dc, r, base::COLORREF(user::GetWindowLong(wnd, user::GWLP_USERDATA)));
-    FillColor(dc, {2, 2, 8, 5}, base::RGB(255, 255, 255));
-    if (own) user::EndPaint(wnd, &ps);
-    return 0;
-}
-
 }  // namespace
 
 // ---- TTestBox ----
@@ -198,21 +185,6 @@ void RegisterGalleryClasses() {
     RegisterCaptureClass("TFramedToolWindow", ncmFrame, cmPaint, false, false);
     RegisterCaptureClass("THookedToolWindow", ncmPrintHooked, cmPaint, false, false);
     RegisterCaptureClass("TStripedFrame", ncmPrintThenNCPaint, cmPaint, false, false);
-}
-
-user::HWND MakeRawWindow(user::HWND parent, const base::RECT& bounds, base::COLORREF color) {
-    user::WNDCLASS wc;
-    if (!user::GetClassInfo(kRawClass, &wc)) {
-        wc.lpszClassName = kRawClass;
-        wc.lpfnWndProc = &RawProc;
-        wc.hbrBackground = gdi::GetSysColorBrush(gdi::COLOR_WINDOW);
-        user::RegisterClass(wc);
-    }
-    user::HWND wnd = user::CreateWindowEx(0, kRawClass, "", user::WS_CHILD | user::WS_VISIBLE | user::WS_BORDER, bounds.left,
-                                          bounds.top, bounds.width(), bounds.height(), parent, 0, nullptr);
-    user::SetWindowLong(wnd, user::GWLP_USERDATA, user::LONG_PTR(color));
-    user::InvalidateRect(wnd, nullptr, true);
-    return wnd;
 }
 
 }  // namespace capture::test

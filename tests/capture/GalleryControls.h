@@ -111,9 +111,4 @@ protected:
 // Registers the rules of the classes above.
 void RegisterGalleryClasses();
 
-// A window class of no control: WS_BORDER frame from the default procedure, a client painted
-// into the DC WM_PAINT carries (or its own BeginPaint DC on screen).
-inline constexpr const char* kRawClass = "GalleryRawWindow";
-user::HWND MakeRawWindow(user::HWND parent, const base::RECT& bounds, base::COLORREF color);
-
 }  // namespace capture::test

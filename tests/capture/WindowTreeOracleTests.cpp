@@ -12,6 +12,7 @@
 #include "platform/vcl/controls/ToolWin.h"
 #include "tests/capture/CaptureFixture.h"
 #include "tests/capture/GalleryControls.h"
+#include "tests/support/Gallery.h"
 
 namespace capture::test {
 namespace {
@@ -147,10 +148,11 @@ void SelfPainting(TForm& f) {
     AddControl<TSelfPainter>(box, {10, 20, 70, 100});
 }
 
-void RawWindows(TForm& f) {
-    MakeRawWindow(f.Handle(), {10, 10, 90, 70}, base::RGB(0, 128, 255));
+// Windows that belong to no control of this process.
+void ForeignWindows(TForm& f) {
+    gallery::MakeForeignWindow(f.Handle(), {10, 10, 90, 70}, base::RGB(0, 128, 255));
     auto* box = AddControl<TTestBox>(&f, {100, 10, 190, 140});
-    MakeRawWindow(box->Handle(), {5, 30, 80, 90}, base::RGB(255, 128, 0));
+    gallery::MakeForeignWindow(box->Handle(), {5, 30, 80, 90}, base::RGB(255, 128, 0));
 }
 
 void RegisteredMethods(TForm& f) {
@@ -187,6 +189,45 @@ void PatternBrushes(TForm& f) {
     inner->SetBorderWidth(3);
 }
 
+// Panels of every bevel cut inside and out, widths and border bands, captions, a client edge.
+void Panels(TForm& f) {
+    struct Level {
+        TBevelCut outer, inner;
+        int bevelWidth, border;
+        TColor color;
+        TBorderStyle style;
+        const char* caption;
+    };
+    const Level levels[] = {{TBevelCut::bvRaised, TBevelCut::bvLowered, 2, 1, clBtnFace, TBorderStyle::bsNone, ""},
+                            {TBevelCut::bvLowered, TBevelCut::bvRaised, 1, 3, clTeal, TBorderStyle::bsSingle, ""},
+                            {TBevelCut::bvSpace, TBevelCut::bvNone, 2, 0, clSilver, TBorderStyle::bsNone, ""},
+                            {TBevelCut::bvNone, TBevelCut::bvSpace, 1, 2, clYellow, TBorderStyle::bsNone, "Inner"}};
+    TWinControl* parent = &f;
+    base::RECT r{4, 4, 196, 146};
+    for (const Level& l : levels) {
+        auto* panel = AddControl<TPanel>(parent, r);
+        panel->SetBevelOuter(l.outer);
+        panel->SetBevelInner(l.inner);
+        panel->SetBevelWidth(l.bevelWidth);
+        panel->SetBorderWidth(l.border);
+        panel->SetColor(l.color);
+        panel->SetBorderStyle(l.style);
+        panel->SetCaption(l.caption);
+        parent = panel;
+        r = {12, 10, panel->ClientWidth() - 14, panel->ClientHeight() - 8};
+    }
+    auto* side = AddControl<TPanel>(parent, {2, 2, 40, 30});
+    side->SetCaption("L");
+    side->SetAlignment(TAlignment::taLeftJustify);
+}
+
+// An embedded object draws its container's client area.
+void OleContainer(TForm& f) {
+    AddControl<gallery::TStripesOleControl>(&f, {10, 10, 110, 90});
+    auto* box = AddControl<TTestBox>(&f, {120, 10, 190, 140});
+    AddControl<gallery::TStripesOleControl>(box, {5, 40, 60, 100});
+}
+
 const Tree kTrees[] = {
     {"Edits", Edits},
     {"ListBoxes", ListBoxes},
@@ -195,10 +236,12 @@ const Tree kTrees[] = {
     {"OverlappingSiblings", OverlappingSiblings},
     {"WindowRegion", WindowRegion},
     {"SelfPainting", SelfPainting},
-    {"RawWindows", RawWindows},
+    {"ForeignWindows", ForeignWindows},
     {"RegisteredMethods", RegisteredMethods},
     {"FramedForm", FramedForm},
     {"PatternBrushes", PatternBrushes},
+    {"Panels", Panels},
+    {"OleContainer", OleContainer},
 };
 
 enum class State { Covered, OffScreen, NeverPainted };

@@ -8,6 +8,7 @@
 #include "platform/vcl/core/ClassBuilder.h"
 #include "tests/capture/CaptureFixture.h"
 #include "tests/capture/GalleryControls.h"
+#include "tests/support/Gallery.h"
 
 namespace capture::test {
 namespace {
@@ -190,6 +191,19 @@ TEST_F(WindowTree, TheCaptureDcIsPutBackAndErrorsReachTheCaller) {
     EXPECT_EQ(after.regions, before.regions);
     EXPECT_EQ(after.dcs, before.dcs);
     EXPECT_TRUE(st.vcl.boxes.empty());
+}
+
+TEST_F(WindowTree, AnEmbeddedObjectDrawsItsContainerWhoseChildWindowsAreLeftOut) {
+    auto* container = AddControl<gallery::TStripesOleControl>(form, {10, 10, 70, 50});
+    auto* child = AddControl<TTestBox>(container, {5, 5, 30, 30});
+    child->SetColor(clLime);
+    std::unique_ptr<TBitmap> image = Whole(form);
+    EXPECT_EQ(container->Stripes()->draws, 1);
+    EXPECT_EQ(ColorToRGB(image->Canvas().Pixel(10, 10)), base::RGB(0, 0, 255)) << "the object's edge";
+    EXPECT_EQ(ColorToRGB(image->Canvas().Pixel(20, 12)), base::RGB(255, 0, 0)) << "its first band";
+    EXPECT_EQ(ColorToRGB(image->Canvas().Pixel(20, 15)), base::RGB(255, 255, 0)) << "its second band, under the child";
+    EXPECT_EQ(child->HelpContext(), 0) << "not visited";
+    EXPECT_TRUE(IsCaptureMark(container->HelpContext()));
 }
 
 TEST_F(WindowTree, AControlWithoutAWindowIsNotCaptured) {
