@@ -8,6 +8,7 @@
 #include "capture/PaintMethods.h"
 #include "platform/base/ScopeExit.h"
 #include "platform/gdi/Guards.h"
+#include "platform/user/FlatScrollBar.h"
 #include "platform/user/Guards.h"
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Bevels.h"
@@ -264,7 +265,16 @@ void PaintWindowTree(user::HWND wnd, user::HWND stopWnd, vcl::TWinControl* contr
 }
 
 void PaintNonClientPart(gdi::HDC dc, vcl::TWinControl* control, user::HWND wnd, const TTERegControl& rules) {
-    // PENDING(flat scroll bars): a scrolling container with a regular bar switches them off.
+    // The print leaves flat scroll bars out; a container whose shown bars are regular ones gets
+    // them back as the window manager's (for good).
+    if (auto* scrolling = dynamic_cast<vcl::TScrollingWinControl*>(control)) {
+        const auto regular = [](const vcl::TControlScrollBar& bar) { return bar.Style() == vcl::TScrollBarStyle::ssRegular; };
+        const auto shownRegular = [&](const vcl::TControlScrollBar& bar) { return bar.IsScrollBarVisible() && regular(bar); };
+        const auto hiddenOrRegular = [&](const vcl::TControlScrollBar& bar) { return !bar.IsScrollBarVisible() || regular(bar); };
+        const vcl::TControlScrollBar& h = *scrolling->HorzScrollBar();
+        const vcl::TControlScrollBar& v = *scrolling->VertScrollBar();
+        if ((shownRegular(h) && hiddenOrRegular(v)) || (shownRegular(v) && hiddenOrRegular(h))) user::UninitializeFlatSB(wnd);
+    }
     const gdi::SavedDC saved(dc);
     const std::uint32_t flags = rules.Flags;
     if (flags & rcNCPrint) {

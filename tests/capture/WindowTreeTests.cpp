@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/Guards.h"
+#include "platform/user/FlatScrollBar.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "tests/capture/CaptureFixture.h"
@@ -204,6 +205,33 @@ TEST_F(WindowTree, AnEmbeddedObjectDrawsItsContainerWhoseChildWindowsAreLeftOut)
     EXPECT_EQ(ColorToRGB(image->Canvas().Pixel(20, 15)), base::RGB(255, 255, 0)) << "its second band, under the child";
     EXPECT_EQ(child->HelpContext(), 0) << "not visited";
     EXPECT_TRUE(IsCaptureMark(container->HelpContext()));
+}
+
+TEST_F(WindowTree, FlatScrollBarsGoWhenTheShownBarsAreRegular) {
+    struct Case {
+        int hRange, vRange;
+        TScrollBarStyle hStyle, vStyle;
+        bool switchedOff;
+    };
+    using enum TScrollBarStyle;
+    const Case cases[] = {
+        {0, 400, ssRegular, ssRegular, true},   // the one shown bar is regular
+        {400, 400, ssRegular, ssRegular, true},
+        {400, 0, ssRegular, ssFlat, true},      // the flat one is not shown
+        {0, 400, ssRegular, ssFlat, false},
+        {400, 400, ssHotTrack, ssRegular, false},
+        {0, 0, ssRegular, ssRegular, false},    // no bar shown
+    };
+    for (const Case& c : cases) {
+        form->HorzScrollBar()->SetStyle(c.hStyle);
+        form->VertScrollBar()->SetStyle(c.vStyle);
+        form->HorzScrollBar()->SetRange(c.hRange);
+        form->VertScrollBar()->SetRange(c.vRange);
+        user::InitializeFlatSB(form->Handle());
+        Whole(form);
+        EXPECT_EQ(!user::IsFlatSB(form->Handle()), c.switchedOff) << c.hRange << " " << c.vRange;
+        user::UninitializeFlatSB(form->Handle());
+    }
 }
 
 TEST_F(WindowTree, AControlWithoutAWindowIsNotCaptured) {
