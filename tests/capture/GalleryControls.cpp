@@ -176,6 +176,16 @@ void TStripedFrame::WMNCPaint(vcl::TMessage& m) {
     DrawStripes(dc.get(), Width(), Height(), kStripeInsets);
 }
 
+vcl::TClass TRenderWindowStandIn::StaticClass() {
+    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TRenderWindowStandIn, TTestBox>("TTERenderWindow").Build();
+    return &info;
+}
+
+void TRenderWindowStandIn::CreateParams(vcl::TCreateParams& params) {
+    TTestBox::CreateParams(params);
+    if (!Parent()) params.Style = user::WS_POPUP;
+}
+
 void RegisterGalleryClasses() {
     RegisterCaptureClass("TSelfPainter", ncmPrint, cmPaintHooked, false, false);
     RegisterCaptureClass("TBufferedBox", ncmPrint | rmBuffered, cmPaint | rmBuffered, false, false);

@@ -108,6 +108,18 @@ protected:
     void WMNCPaint(vcl::TMessage& m);
 };
 
+// Stands for a transition's render window: captures and the coverage test know it by its class
+// name alone. Without a parent it is a top-level popup, as the real one is.
+class TRenderWindowStandIn : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    static vcl::TClass StaticClass();
+    vcl::TClass ClassType() const override { return StaticClass(); }
+
+protected:
+    void CreateParams(vcl::TCreateParams& params) override;
+};
+
 // Registers the rules of the classes above.
 void RegisterGalleryClasses();
 

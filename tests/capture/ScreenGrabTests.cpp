@@ -15,22 +15,6 @@ namespace {
 
 using namespace vcl;
 
-// Stands for the transition's render window: the coverage test knows it by its class name.
-class TFakeRenderWindow : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TFakeRenderWindow, TCustomControl>("TTERenderWindow").Build();
-        return &info;
-    }
-    TClass ClassType() const override { return StaticClass(); }
-
-protected:
-    void CreateParams(TCreateParams& params) override {
-        TCustomControl::CreateParams(params);
-        if (!Parent()) params.Style = user::WS_POPUP;
-    }
-};
 
 class ScreenDepth : public ::testing::TestWithParam<Depth> {};
 
@@ -147,7 +131,7 @@ TEST_F(Coverage, VisibleSiblingsOfTheControlOrAnAncestorCountWhateverTheirOrder)
         {"below it in the z-order", [&] { sibling(panel, {50, 40, 70, 60})->SendToBack(); }, true},
         {"invisible", [&] { sibling(panel, {20, 20, 40, 40})->Hide(); }, false},
         {"a graphic control", [&] { added = AddControl<TImage>(panel, {20, 20, 40, 40}); }, true},
-        {"the transition's render window", [&] { added = AddControl<TFakeRenderWindow>(panel, {20, 20, 40, 40}); }, false},
+        {"the transition's render window", [&] { added = AddControl<TRenderWindowStandIn>(panel, {20, 20, 40, 40}); }, false},
         {"a sibling of the parent", [&] { sibling(form, {60, 50, 90, 80}); }, true},
         {"a sibling of the parent elsewhere", [&] { sibling(form, {120, 60, 150, 100}); }, false},
     };
@@ -174,7 +158,7 @@ TEST_F(Coverage, WindowsAboveTheFormCountWhenTheyShowAndMeetTheRectangle) {
     TForm* beside = popup({area.right, area.top, area.right + 20, area.bottom});
     EXPECT_FALSE(IsAreaObscured(target, area)) << "touching only";
     beside->Hide();
-    auto* render = new TFakeRenderWindow(form);
+    auto* render = new TRenderWindowStandIn(form);
     render->SetBoundsRect(area);
     user::ShowWindow(render->Handle(), user::SW_SHOWNA);
     EXPECT_FALSE(IsAreaObscured(target, area)) << "the render window";

@@ -16,16 +16,6 @@ namespace {
 
 using namespace vcl;
 
-// Stands for the transition's render window, which captures never paint.
-class TRenderStandIn : public TTestBox {
-public:
-    using TTestBox::TTestBox;
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TRenderStandIn, TTestBox>("TTERenderWindow").Build();
-        return &info;
-    }
-    TClass ClassType() const override { return StaticClass(); }
-};
 
 // Logs the print requests it is sent, and fails its paint on request.
 class TLoggingBox : public TTestBox {
@@ -103,7 +93,7 @@ TEST_F(WindowTree, TheStopWindowAndTheSiblingsAboveItAreLeftOut) {
 TEST_F(WindowTree, RenderWindowsAreSkippedWithTheirChildren) {
     auto* under = AddControl<TTestBox>(form, {10, 10, 100, 100});
     under->SetColor(clMaroon);
-    auto* render = AddControl<TRenderStandIn>(form, {20, 20, 80, 80});
+    auto* render = AddControl<TRenderWindowStandIn>(form, {20, 20, 80, 80});
     render->SetColor(clLime);
     auto* child = AddControl<TTestBox>(render, {5, 5, 30, 30});
     child->SetColor(clYellow);
