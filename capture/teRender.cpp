@@ -14,9 +14,9 @@ struct Registration {
 // Later rows go in front, so they win over earlier ones at lookup.
 void RegisterStartupClasses() {
     const bool themes = ThemesEnabled();
-    // PENDING(rich edit): row 9 ClientProc by FileMajorVersion("RICHED32.DLL"), row 15 PaintFramedRichEdit.
-    const TTEPaintProc richEditClient = nullptr;
-    const TTEPaintProc framedRichEdit = nullptr;
+    // Rich-edit libraries of version 5 and later render what their view shows; older ones print.
+    const TTEPaintProc richEditClient = FileMajorVersion("RICHED32.DLL") >= 5 ? &PaintRichEditFormatted : &PaintRichEditPrinted;
+    const TTEPaintProc framedRichEdit = &PaintFramedRichEdit;
     const Registration rows[] = {
         {"TControl", ncmPrint, cmPaint, false, false},
         {"TWinControl", ncmPrint, cmPaint, false, false},

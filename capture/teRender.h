@@ -10,6 +10,7 @@
 #include "capture/PaintInterception.h"
 #include "capture/PaintMethods.h"
 #include "capture/PixelFormat.h"
+#include "capture/RichEditMethods.h"
 #include "capture/ScreenFormat.h"
 #include "capture/ScreenGrab.h"
 #include "capture/SystemVersion.h"

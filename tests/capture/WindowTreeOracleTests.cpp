@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/vcl/controls/ComCtrls.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/StdCtrls.h"
 #include "platform/vcl/controls/ToolWin.h"
@@ -228,6 +229,27 @@ void OleContainer(TForm& f) {
     AddControl<gallery::TStripesOleControl>(box, {5, 40, 60, 100});
 }
 
+// Rich edits, wrapped and not, scrolled both ways: their text rendered at the view's place.
+void RichEdits(TForm& f) {
+    const auto edit = [&](const base::RECT& r, bool wrap, TScrollStyle bars) {
+        auto* e = AddControl<TRichEdit>(&f, r);
+        e->SetWordWrap(wrap);
+        e->SetScrollBars(bars);
+        for (const char* p : {"The quick brown fox jumps over the lazy dog", "", "Second paragraph", "x", "y", "z", "last"})
+            e->Lines()->Add(p);
+        return e;
+    };
+    edit({4, 4, 96, 70}, true, TScrollStyle::ssNone);
+    auto* scrolled = edit({100, 4, 196, 70}, true, TScrollStyle::ssVertical);
+    user::SendMessage(scrolled->Handle(), user::WM_VSCROLL, user::SB_LINEDOWN, 0);
+    auto* wide = edit({4, 76, 130, 146}, false, TScrollStyle::ssBoth);
+    user::SendMessage(wide->Handle(), user::WM_VSCROLL, user::SB_LINEDOWN, 0);
+    user::SendMessage(wide->Handle(), user::WM_HSCROLL, user::WPARAM(user::MAKELPARAM(user::SB_THUMBPOSITION, 13)), 0);
+    auto* coloured = edit({134, 76, 196, 146}, false, TScrollStyle::ssNone);
+    coloured->SetColor(clYellow);
+    coloured->Font()->SetColor(clNavy);
+}
+
 const Tree kTrees[] = {
     {"Edits", Edits},
     {"ListBoxes", ListBoxes},
@@ -242,6 +264,7 @@ const Tree kTrees[] = {
     {"PatternBrushes", PatternBrushes},
     {"Panels", Panels},
     {"OleContainer", OleContainer},
+    {"RichEdits", RichEdits},
 };
 
 enum class State { Covered, OffScreen, NeverPainted };
