@@ -61,6 +61,16 @@ bool AnyMDIChildMaximized(const vcl::TCustomForm& frame) {
     return false;
 }
 
+// Under a maximized child the frame's MDI client shows no sunken edge (nor gets it back).
+void DropMDIClientEdge(const vcl::TCustomForm& frame) {
+    const user::HWND client = frame.ClientHandle();
+    if (!client) return;
+    const auto ex = user::GetWindowLong(client, user::GWL_EXSTYLE);
+    user::SetWindowLong(client, user::GWL_EXSTYLE, ex & ~user::LONG_PTR(user::WS_EX_CLIENTEDGE));
+    user::SetWindowPos(client, nullptr, 0, 0, 0, 0,
+                       user::SWP_FRAMECHANGED | user::SWP_NOACTIVATE | user::SWP_NOZORDER | user::SWP_NOMOVE | user::SWP_NOSIZE);
+}
+
 // Pattern and hatch brushes line up with the window as they do on screen: the DC's brush origin
 // is the window's own, moved to where the window's (0, 0) lies on the device, for the paint.
 template <class Paint>
@@ -194,7 +204,7 @@ void PaintWindow(user::HWND wnd, user::HWND stopWnd, vcl::TWinControl* control, 
     if (control) {
         maxMDIChild = IsMaximizedMDIChildContext(control);
         className = control->ClassName();
-        // PENDING(mdi): the frame's MDI client loses its client edge under a maximized child.
+        if (IsMDIFormWithMaximizedChild(control)) DropMDIClientEdge(*MDIMainForm());
     } else {
         char name[64] = {};
         user::GetClassName(wnd, name, int(sizeof name));

@@ -250,6 +250,51 @@ void RichEdits(TForm& f) {
     coloured->Font()->SetColor(clNavy);
 }
 
+// An MDI frame (the main form) with a tool bar and child forms in its client, one of them
+// maximized when asked.
+void MDIFrame(TForm& f, bool maximize) {
+    f.SetFormStyle(TFormStyle::fsMDIForm);
+    auto* bar = AddControl<TPanel>(&f, {0, 0, 10, 24});
+    bar->SetAlign(TAlign::alTop);
+    bar->SetCaption("Tools");
+    const auto child = [](const base::RECT& r, TColor color, const char* caption) {
+        TForm* c = nullptr;
+        Application().CreateForm(TForm::StaticClass(), c);
+        c->SetFormStyle(TFormStyle::fsMDIChild);
+        c->SetColor(color);
+        c->SetCaption(caption);
+        c->SetBoundsRect(r);
+        AddControl<TEdit>(c, {4, 4, 60, 24})->SetText(caption);
+        c->Show();
+        return c;
+    };
+    child({4, 4, 110, 80}, clLime, "One");
+    TForm* two = child({60, 30, 180, 110}, clAqua, "Two");
+    if (maximize) two->SetWindowState(TWindowState::wsMaximized);
+}
+void MDI(TForm& f) { MDIFrame(f, false); }
+void MDIMaximized(TForm& f) { MDIFrame(f, true); }
+
+// Scroll boxes with regular bars, scrolled, and with a flat style only on a bar not shown (the
+// capture switches the flat bars off and prints the regular ones, which look the same).
+void ScrollBoxes(TForm& f) {
+    const auto box = [&](const base::RECT& r, int hRange, int vRange) {
+        auto* b = AddControl<TScrollBox>(&f, r);
+        b->SetColor(clSilver);
+        AddControl<TTestBox>(b, {4, 4, 60, 40});
+        AddControl<TEdit>(b, {10, 50, 80, 70})->SetText("scrolled");
+        b->HorzScrollBar()->SetRange(hRange);
+        b->VertScrollBar()->SetRange(vRange);
+        return b;
+    };
+    TScrollBox* both = box({4, 4, 96, 96}, 200, 150);
+    both->VertScrollBar()->SetPosition(12);
+    both->HorzScrollBar()->SetPosition(7);
+    TScrollBox* flatHidden = box({100, 4, 196, 96}, 0, 300);
+    flatHidden->HorzScrollBar()->SetStyle(TScrollBarStyle::ssFlat);
+    box({4, 100, 196, 146}, 0, 0)->SetBorderStyle(TBorderStyle::bsNone);
+}
+
 const Tree kTrees[] = {
     {"Edits", Edits},
     {"ListBoxes", ListBoxes},
@@ -265,6 +310,9 @@ const Tree kTrees[] = {
     {"Panels", Panels},
     {"OleContainer", OleContainer},
     {"RichEdits", RichEdits},
+    {"MDI", MDI},
+    {"MDIMaximized", MDIMaximized},
+    {"ScrollBoxes", ScrollBoxes},
 };
 
 enum class State { Covered, OffScreen, NeverPainted };

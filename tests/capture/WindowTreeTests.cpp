@@ -224,6 +224,75 @@ TEST_F(WindowTree, FlatScrollBarsGoWhenTheShownBarsAreRegular) {
     }
 }
 
+TEST_F(WindowTree, MdiQueriesAskTheMainFormAndTheClientLosesItsEdgeUnderAMaximizedChild) {
+    form->SetFormStyle(TFormStyle::fsMDIForm);
+    form->Hide();  // a new window for the new style: shown anew
+    form->Show();
+    const auto child = [&] {
+        TForm* c = nullptr;
+        st.app.CreateForm(TForm::StaticClass(), c);
+        c->SetFormStyle(TFormStyle::fsMDIChild);
+        c->SetBounds(5, 5, 60, 50);
+        c->Show();
+        return c;
+    };
+    TForm* one = child();
+    TForm* two = child();
+    TForm* plain = st.MakeForm({0, 0, 30, 30});
+    EXPECT_FALSE(IsMaximizedMDIChildContext(one));
+    EXPECT_FALSE(IsMDIClientWithMaximizedChild("MDICLIENT"));
+    EXPECT_FALSE(IsMDIFormWithMaximizedChild(form));
+    two->SetWindowState(TWindowState::wsMaximized);
+    EXPECT_TRUE(IsMaximizedMDIChildContext(two));
+    EXPECT_TRUE(IsMaximizedMDIChildContext(one)) << "a sibling is maximized";
+    EXPECT_FALSE(IsMaximizedMDIChildContext(plain));
+    EXPECT_FALSE(IsMaximizedMDIChildContext(form));
+    EXPECT_TRUE(IsMDIClientWithMaximizedChild("mdiclient"));
+    EXPECT_FALSE(IsMDIClientWithMaximizedChild("MDICLIENTX"));
+    EXPECT_TRUE(IsMDIFormWithMaximizedChild(form));
+    EXPECT_FALSE(IsMDIFormWithMaximizedChild(two));
+
+    // Where the system left the edge on, the capture takes it off, and it stays off.
+    const user::HWND client = form->ClientHandle();
+    user::SetWindowLong(client, user::GWL_EXSTYLE, user::GetWindowLong(client, user::GWL_EXSTYLE) | user::WS_EX_CLIENTEDGE);
+    user::SetWindowPos(client, nullptr, 0, 0, 0, 0, user::SWP_FRAMECHANGED | user::SWP_NOMOVE | user::SWP_NOSIZE | user::SWP_NOZORDER);
+    Whole(form);
+    EXPECT_EQ(user::GetWindowLong(client, user::GWL_EXSTYLE) & user::WS_EX_CLIENTEDGE, 0);
+    base::RECT r{}, w{};
+    user::GetClientRect(client, &r);
+    user::GetWindowRect(client, &w);
+    EXPECT_EQ(r.width(), w.width()) << "the frame was recomputed";
+}
+
+// By design not exact: flat scroll bars that show are the common controls' drawing, which a print
+// of the frame leaves out; everything else of the box is as on screen.
+TEST_F(WindowTree, AShownFlatScrollBarIsLeftOutOfTheCapture) {
+    auto* box = AddControl<TScrollBox>(form, {10, 10, 110, 90});
+    box->SetColor(clSilver);
+    AddControl<TTestBox>(box, {4, 4, 60, 40});
+    box->VertScrollBar()->SetRange(300);
+    box->VertScrollBar()->SetStyle(TScrollBarStyle::ssFlat);
+    st.Pump();
+    std::unique_ptr<TBitmap> image = Whole(form);
+    const std::unique_ptr<TBitmap> screen = CaptureScreenRect(WindowRectOf(form->Handle()), st.Format());
+    EXPECT_TRUE(user::IsFlatSB(box->Handle())) << "a flat bar shown: the flat bars stay";
+    base::RECT client{};
+    user::GetClientRect(box->Handle(), &client);
+    const base::POINT at = box->ClientToScreen({0, 0});
+    const base::POINT formAt = form->ClientToScreen({0, 0});
+    const int barWidth = user::GetSystemMetrics(user::SM_CXVSCROLL);
+    const base::RECT bar = base::OffsetRect({client.right, 0, client.right + barWidth, client.bottom}, at.x - formAt.x, at.y - formAt.y);
+    int inBar = 0, outside = 0;
+    for (int y = 0; y < image->Height(); ++y)
+        for (int x = 0; x < image->Width(); ++x) {
+            if (image->Canvas().Pixel(x, y) == screen->Canvas().Pixel(x, y)) continue;
+            ++(base::PtInRect(bar, {x, y}) ? inBar : outside);
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inBar, 0);
+    EXPECT_EQ(image->Canvas().Pixel(bar.left + 3, bar.top + 30), clBlack) << "the parent's paint beneath shows";
+}
+
 TEST_F(WindowTree, AControlWithoutAWindowIsNotCaptured) {
     auto* graphic = new TImage(form);
     graphic->SetParent(form);
