@@ -3,6 +3,7 @@
 // questions (window region, class ancestry by name, platform version).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Guards.h"
@@ -229,6 +230,62 @@ TEST_F(PaintMethods, PaintCopyPaintsOnceInPaintCopyStateAndLeavesIt) {
         base::Exception);
     EXPECT_FALSE(box->ControlState().Contains(TControlStateFlag::csPaintCopy));
     PaintCopy(s.dc.get(), nullptr);  // no control: nothing
+}
+
+// Logs the DCs its print requests bring.
+class TPrintLoggingForm : public TForm {
+public:
+    using TForm::TForm;
+    static TClass StaticClass() {
+        static const TClassInfo info = ClassInfoBuilder<TPrintLoggingForm, TForm>("TPrintLoggingForm").Build();
+        return &info;
+    }
+    TClass ClassType() const override { return StaticClass(); }
+    std::vector<std::uintptr_t> PrintDCs;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == user::WM_PRINT) PrintDCs.push_back(m.WParam);
+        TForm::WndProc(m);
+    }
+};
+
+TEST(PrintNonClientDetour, AShapedMdiChildPrintsThroughABitmapOfItsOwnFromFivePointOneOn) {
+    CaptureStage st;
+    TForm* frame = st.MakeForm({0, 0, 200, 150});
+    frame->SetFormStyle(TFormStyle::fsMDIForm);
+    TPrintLoggingForm* child = nullptr;
+    st.app.CreateForm(TPrintLoggingForm::StaticClass(), child);
+    child->SetFormStyle(TFormStyle::fsMDIChild);
+    child->SetBounds(5, 5, 80, 60);
+    frame->Show();
+    child->Show();
+    st.Pump();
+    Surface target(80, 60), direct(80, 60);
+    struct Case {
+        bool region;
+        kernel::DWORD major, minor;
+        bool detour;
+    };
+    const Case cases[] = {{false, 6, 1, false}, {true, 6, 1, true}, {true, 5, 1, true}, {true, 5, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor) + (c.region ? " shaped" : ""));
+        user::SetWindowRgn(child->Handle(), c.region ? gdi::CreateRectRgn(0, 0, 70, 50) : nullptr, false);
+        const kernel::PlatformVersionScope version({kernel::VER_PLATFORM_WIN32_NT, c.major, c.minor, 0});
+        child->PrintDCs.clear();
+        // As a capture calls it: the client area clipped away, only the frame to paint.
+        const base::POINT off = NonClientOffset(child);
+        {
+            const gdi::SavedDC saved(target.dc.get());
+            gdi::ExcludeClipRect(target.dc.get(), off.x, off.y, off.x + child->ClientWidth(), off.y + child->ClientHeight());
+            PrintNonClient(target.dc.get(), child, child->Handle());
+        }
+        ASSERT_EQ(child->PrintDCs.size(), 1u);
+        EXPECT_EQ(child->PrintDCs[0] != reinterpret_cast<std::uintptr_t>(target.dc.get()), c.detour);
+        // Either way the frame comes out the same.
+        user::SendMessage(child->Handle(), user::WM_PRINT, reinterpret_cast<user::WPARAM>(direct.dc.get()), user::PRF_NONCLIENT);
+        EXPECT_EQ(target.Differences(direct), 0);
+    }
 }
 
 TEST(PaintMethodQuestions, WindowRegionsClassNamesAndThePlatformVersion) {

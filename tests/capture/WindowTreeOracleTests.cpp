@@ -268,7 +268,10 @@ void MDIFrame(TForm& f, bool maximize) {
         c->Show();
         return c;
     };
-    child({4, 4, 110, 80}, clLime, "One");
+    TForm* one = child({4, 4, 110, 80}, clLime, "One");
+    // A shaped child: its frame is printed into a bitmap of its own first.
+    const base::RECT parts[] = {{0, 0, 106, 60}, {10, 60, 96, 76}};
+    user::SetWindowRgn(one->Handle(), gdi::CreateRegion(gdi::Region::FromRects(parts)), true);
     TForm* two = child({60, 30, 180, 110}, clAqua, "Two");
     if (maximize) two->SetWindowState(TWindowState::wsMaximized);
 }
