@@ -99,32 +99,6 @@ vcl::TClass TBufferedBox::StaticClass() {
     return &info;
 }
 
-vcl::TClass TCopyPainter::StaticClass() {
-    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TCopyPainter, TTestBox>("TCopyPainter").Build();
-    return &info;
-}
-
-void TCopyPainter::CreateParams(vcl::TCreateParams& params) {
-    TTestBox::CreateParams(params);
-    params.ExStyle |= user::WS_EX_CLIENTEDGE;
-}
-
-void TCopyPainter::PaintWindow(gdi::HDC dc) {
-    if (!ControlState().Contains(vcl::TControlStateFlag::csPaintCopy)) {
-        TTestBox::PaintWindow(dc);
-        return;
-    }
-    // The whole look from the window's top-left: the client edge, the background, the marks.
-    base::RECT sunken{0, 0, Width(), Height()};
-    gdi::DrawEdge(dc, &sunken, gdi::EDGE_SUNKEN, gdi::BF_RECT);
-    const gdi::SavedDC saved(dc);
-    const int edge = user::GetSystemMetrics(user::SM_CXEDGE);
-    gdi::OffsetWindowOrgEx(dc, -edge, -edge, nullptr);
-    gdi::IntersectClipRect(dc, 0, 0, ClientWidth(), ClientHeight());
-    gdi::FillRect(dc, ClientRect(), Brush()->Handle());
-    TTestBox::PaintWindow(dc);
-}
-
 vcl::TClass TProcBox::StaticClass() {
     static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TProcBox, TTestBox>("TProcBox").Build();
     return &info;
@@ -189,7 +163,9 @@ void TRenderWindowStandIn::CreateParams(vcl::TCreateParams& params) {
 void RegisterGalleryClasses() {
     RegisterCaptureClass("TSelfPainter", ncmPrint, cmPaintHooked, false, false);
     RegisterCaptureClass("TBufferedBox", ncmPrint | rmBuffered, cmPaint | rmBuffered, false, false);
-    RegisterCaptureClass("TCopyPainter", rmPaintCopy, rmPaintCopy, false, false);
+    // Another maker's edit painted whole in the paint-copy state (as the start-up table's
+    // TdxInplaceEdit is).
+    RegisterCaptureClass("TPaintCopyEdit", rmPaintCopy, rmPaintCopy, false, false);
     RegisterCaptureClass("TProcBox", ncmProc, cmProc, false, false, &ProcPaint, &ProcPaint);
     RegisterCaptureClass("TSplitProcBox", ncmProc, cmProc, false, false, &ProcFrame, &ProcClient);
     RegisterCaptureClass("TFramedToolWindow", ncmFrame, cmPaint, false, false);

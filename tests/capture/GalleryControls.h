@@ -52,19 +52,6 @@ public:
     vcl::TClass ClassType() const override { return StaticClass(); }
 };
 
-// In paint-copy state paints all of itself, frame included, into the DC it is given; on screen
-// its frame comes from WM_NCPAINT and its client from WM_PAINT as usual.
-class TCopyPainter : public TTestBox {
-public:
-    using TTestBox::TTestBox;
-    static vcl::TClass StaticClass();
-    vcl::TClass ClassType() const override { return StaticClass(); }
-
-protected:
-    void CreateParams(vcl::TCreateParams& params) override;
-    void PaintWindow(gdi::HDC dc) override;
-};
-
 // Captured by routines of its own: one for both parts (painted whole) or one for each.
 class TProcBox : public TTestBox {
 public:

@@ -158,7 +158,7 @@ void ForeignWindows(TForm& f) {
 
 void RegisteredMethods(TForm& f) {
     AddControl<TBufferedBox>(&f, {4, 4, 60, 50})->SetBorderWidth(2);
-    AddControl<TCopyPainter>(&f, {64, 4, 130, 50});
+    AddControl<gallery::TPaintCopyEdit>(&f, {64, 4, 130, 50});
     AddControl<TProcBox>(&f, {134, 4, 196, 50})->SetColor(clMaroon);
     AddControl<TSplitProcBox>(&f, {4, 60, 80, 110})->SetColor(clGreen);
     AddControl<TStripedFrame>(&f, {90, 60, 190, 140})->SetColor(clGray);
