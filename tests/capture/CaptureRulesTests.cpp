@@ -13,6 +13,7 @@
 #include "platform/vcl/core/ClassBuilder.h"
 #include "tests/capture/CaptureFixture.h"
 #include "tests/capture/GalleryControls.h"
+#include "tests/capture/NamedClass.h"
 
 namespace capture::test {
 namespace {
@@ -24,15 +25,7 @@ void PaintB(TWinControl*, gdi::HDC) {}
 
 // Classes that exist only by name for the registry, and ones that declare the two messages
 // detection looks at.
-class TRichLike : public TCustomEdit {
-public:
-    using TCustomEdit::TCustomEdit;
-    TClass ClassType() const override { return StaticClass(); }
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TRichLike, TCustomEdit>("TCustomRichEdit").Build();
-        return &info;
-    }
-};
+using TRichLike = TNamed<TCustomEdit, "TCustomRichEdit">;
 class TPrinting : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
@@ -68,15 +61,7 @@ public:
     void Handler(TMessage&) {}
 };
 // Not a control at all: neither message has a handler anywhere in its ancestry.
-class TPlainComponent : public TComponent {
-public:
-    using TComponent::TComponent;
-    TClass ClassType() const override { return StaticClass(); }
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TPlainComponent, TComponent>("TPlainComponent").Build();
-        return &info;
-    }
-};
+using TPlainComponent = TNamed<TComponent, "TPlainComponent">;
 
 class CaptureRules : public ::testing::Test {
 protected:

@@ -94,11 +94,6 @@ void TSelfPainter::WMPaint(vcl::TMessage&) {
 
 // ---- the registered variants ----
 
-vcl::TClass TBufferedBox::StaticClass() {
-    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TBufferedBox, TTestBox>("TBufferedBox").Build();
-    return &info;
-}
-
 vcl::TClass TProcBox::StaticClass() {
     static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TProcBox, TTestBox>("TProcBox").Build();
     return &info;
@@ -107,21 +102,6 @@ vcl::TClass TProcBox::StaticClass() {
 void TProcBox::CreateParams(vcl::TCreateParams& params) {
     TTestBox::CreateParams(params);
     params.Style |= user::WS_BORDER;
-}
-
-vcl::TClass TSplitProcBox::StaticClass() {
-    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TSplitProcBox, TProcBox>("TSplitProcBox").Build();
-    return &info;
-}
-
-vcl::TClass TFramedToolWindow::StaticClass() {
-    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<TFramedToolWindow, vcl::TToolWindow>("TFramedToolWindow").Build();
-    return &info;
-}
-
-vcl::TClass THookedToolWindow::StaticClass() {
-    static const vcl::TClassInfo info = vcl::ClassInfoBuilder<THookedToolWindow, vcl::TToolWindow>("THookedToolWindow").Build();
-    return &info;
 }
 
 TStripedFrame::TStripedFrame(vcl::TComponent* owner) : TTestBox(owner) {}

@@ -11,6 +11,7 @@
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Controls.h"
 #include "platform/vcl/controls/ToolWin.h"
+#include "tests/capture/NamedClass.h"
 
 namespace capture::test {
 
@@ -45,12 +46,7 @@ protected:
 };
 
 // Paints both parts through intermediate bitmaps in a capture (its rules say so).
-class TBufferedBox : public TTestBox {
-public:
-    using TTestBox::TTestBox;
-    static vcl::TClass StaticClass();
-    vcl::TClass ClassType() const override { return StaticClass(); }
-};
+using TBufferedBox = TNamed<TTestBox, "TBufferedBox">;
 
 // Captured by routines of its own: one for both parts (painted whole) or one for each.
 class TProcBox : public TTestBox {
@@ -62,28 +58,13 @@ public:
 protected:
     void CreateParams(vcl::TCreateParams& params) override;
 };
-class TSplitProcBox : public TProcBox {
-public:
-    using TProcBox::TProcBox;
-    static vcl::TClass StaticClass();
-    vcl::TClass ClassType() const override { return StaticClass(); }
-};
+using TSplitProcBox = TNamed<TProcBox, "TSplitProcBox">;
 
 // A tool window whose edges the engine draws itself (ncmFrame), one printed and then painted
 // with its window DC redirected (ncmPrintHooked), and one whose non-client paint takes the DC
 // from lParam (ncmPrintThenNCPaint).
-class TFramedToolWindow : public vcl::TToolWindow {
-public:
-    using vcl::TToolWindow::TToolWindow;
-    static vcl::TClass StaticClass();
-    vcl::TClass ClassType() const override { return StaticClass(); }
-};
-class THookedToolWindow : public vcl::TToolWindow {
-public:
-    using vcl::TToolWindow::TToolWindow;
-    static vcl::TClass StaticClass();
-    vcl::TClass ClassType() const override { return StaticClass(); }
-};
+using TFramedToolWindow = TNamed<vcl::TToolWindow, "TFramedToolWindow">;
+using THookedToolWindow = TNamed<vcl::TToolWindow, "THookedToolWindow">;
 class TStripedFrame : public TTestBox {
 public:
     explicit TStripedFrame(vcl::TComponent* owner);

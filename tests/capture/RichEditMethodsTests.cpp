@@ -11,6 +11,7 @@
 #include "platform/vcl/core/ClassBuilder.h"
 #include "tests/capture/CaptureFixture.h"
 #include "tests/capture/GalleryControls.h"
+#include "tests/capture/NamedClass.h"
 
 namespace capture::test {
 namespace {
@@ -56,15 +57,7 @@ protected:
     }
 };
 
-class TLoggedRichEdit : public TLogged<TRichEdit> {
-public:
-    using TLogged::TLogged;
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TLoggedRichEdit, TRichEdit>("TLoggedRichEdit").Build();
-        return &info;
-    }
-    TClass ClassType() const override { return StaticClass(); }
-};
+using TLoggedRichEdit = TNamed<TLogged<TRichEdit>, "TLoggedRichEdit">;
 
 // Another maker's framed rich edit, with a "Frame" of its own kind when it asks for one.
 class TwwEditFrame : public TPersistent {
@@ -81,15 +74,7 @@ public:
     bool Transparent = false;
 };
 
-class TFramedRichEdit : public TLogged<TRichEdit> {
-public:
-    using TLogged::TLogged;
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TFramedRichEdit, TRichEdit>("TwwCustomRichEdit").Build();
-        return &info;
-    }
-    TClass ClassType() const override { return StaticClass(); }
-};
+using TFramedRichEdit = TNamed<TLogged<TRichEdit>, "TwwCustomRichEdit">;
 class TFramedRichEditWithFrame : public TFramedRichEdit {
 public:
     using TFramedRichEdit::TFramedRichEdit;
@@ -105,15 +90,7 @@ public:
 };
 
 // A container that stands for another maker's grid.
-class TGridStandIn : public TTestBox {
-public:
-    using TTestBox::TTestBox;
-    static TClass StaticClass() {
-        static const TClassInfo info = ClassInfoBuilder<TGridStandIn, TTestBox>("TCustomGrid").Build();
-        return &info;
-    }
-    TClass ClassType() const override { return StaticClass(); }
-};
+using TGridStandIn = TNamed<TTestBox, "TCustomGrid">;
 
 std::vector<std::uint32_t> Messages(const std::vector<Request>& log) {
     std::vector<std::uint32_t> out;
