@@ -59,7 +59,7 @@ private:
 class Show {
 public:
     Show(int slideWidth, int slideHeight, int bits)
-        : slide_(slideWidth, slideHeight), exe_(slide_.Executable()), host_(Spec(bits)), desktop_(host_) {
+        : slide_(slideWidth, slideHeight), exe_(slide_.Executable()), host_(ScreenOfDepth(bits)), desktop_(host_) {
         host_.SetRecordPixels(false);
         capture::InitializeCapture();
         transitions::InitializeTransitions();
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    static host::ScreenSpec Spec(int bits) {
+    static host::ScreenSpec ScreenOfDepth(int bits) {
         host::ScreenSpec s;
         s.width = kScreenWidth;
         s.height = kScreenHeight;

@@ -45,7 +45,7 @@ inline host::ScreenSpec ScreenOf(const Depth& d, int width = 240, int height = 1
 // Desktop, application and screen object, the capture module started (and finished at the end).
 class CaptureStage {
 public:
-    explicit CaptureStage(host::ScreenSpec spec = ScreenOf(kDepths[6])) : vcl(spec) { InitializeCapture(); }
+    explicit CaptureStage(host::ScreenSpec screen = ScreenOf(kDepths[6])) : vcl(screen) { InitializeCapture(); }
     ~CaptureStage() { FinalizeCapture(); }
 
     int Pump() { return vcl.Pump(); }
