@@ -1,7 +1,6 @@
 #include "capture/PaintInterception.h"
 
 #include "capture/PaintMethods.h"
-#include "platform/base/ScopeExit.h"
 #include "platform/vcl/controls/Controls.h"
 
 namespace capture {

@@ -4,7 +4,6 @@
 
 #include "capture/Bitmaps.h"
 #include "capture/SystemVersion.h"
-#include "platform/base/ScopeExit.h"
 #include "platform/user/Guards.h"
 #include "platform/user/User.h"
 #include "platform/vcl/controls/Controls.h"
