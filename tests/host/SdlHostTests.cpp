@@ -34,17 +34,6 @@ constexpr int kWidth = 640, kHeight = 480;
 // a while to draw. Never a measure of speed.
 constexpr int kAttempts = 60;
 
-// Mesa's GL (a JIT and worker threads, its driver loaded and unloaded at will) now and then
-// crashes LeakSanitizer's scan at exit. Under the sanitizers the tests draw through SDL's
-// software renderer, and keep GL out of the process; the plain build tests the default path.
-void KeepGlAwayFromSanitizers(SdlOptions& options) {
-#if defined(__SANITIZE_ADDRESS__)
-    options.renderDriver = "software";
-#else
-    (void)options;
-#endif
-}
-
 // The host opens `display` through SDL's X11 driver, whatever the session around the tests uses.
 void UseX11Display(const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
@@ -120,10 +109,17 @@ protected:
             options.planes = GetParam().planes;
             options.bitsPixel = GetParam().bitsPixel;
         }
-        options.vsync = false;  // Xvfb has no refresh to wait for
-        KeepGlAwayFromSanitizers(options);
+        options.title = kTitle;
         host_ = std::make_unique<SdlHost>(options);
     }
+    // The window appears with the first present, as on the real desktop, which presents at once.
+    void Map() {
+        PaintedSurface black(host_->Screen().storage);
+        host_->Present(black.View(), {0, 0, kWidth, kHeight});
+    }
+    // Whether a window of ours is on the server's screen (xdotool finds none: exit code 1).
+    bool WindowShown() const { return server_->Run({"xdotool", "search", "--onlyvisible", "--name", kTitle}) == 0; }
+    static constexpr const char* kTitle = "sdl-host-test";
     void TearDown() override {
         host_.reset();
         server_.reset();
@@ -158,13 +154,23 @@ protected:
 };
 
 TEST_P(SdlHostTest, ScreenIsTheServersSizeInTheExpectedFormat) {
-    RecordProperty("renderer", host_->RendererName());
     const ScreenSpec s = host_->Screen();
     EXPECT_EQ(s.width, kWidth);
     EXPECT_EQ(s.height, kHeight);
     EXPECT_EQ(s.storage, GetParam().storage);
     EXPECT_EQ(s.planes, GetParam().planes);
     EXPECT_EQ(s.bitsPixel, GetParam().bitsPixel);
+}
+
+TEST_P(SdlHostTest, TheWindowAppearsWithTheFirstPresent) {
+    EXPECT_FALSE(WindowShown());
+    Map();
+    bool shown = false;
+    for (int attempt = 0; attempt < kAttempts && !shown; ++attempt) {
+        shown = WindowShown();
+        if (!shown) SDL_Delay(50);
+    }
+    EXPECT_TRUE(shown);
 }
 
 TEST_P(SdlHostTest, PresentShowsTheSurfaceAndThenOnlyTheDirtyArea) {
@@ -260,6 +266,7 @@ TEST_P(SdlHostTest, AnUncoveredPartIsShownAgain) {
 }
 
 TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {
+    Map();
     ASSERT_EQ(server_->Run({"xdotool", "key", "Escape"}), 0);
     ASSERT_EQ(server_->Run({"xdotool", "key", "shift+a"}), 0);
     const auto keys = Collect(6, [](const InputEvent& e) { return e.kind == Kind::KeyDown || e.kind == Kind::KeyUp; });
@@ -278,6 +285,7 @@ TEST_P(SdlHostTest, KeysArriveAsVirtualKeysWithModifiers) {
 }
 
 TEST_P(SdlHostTest, MouseArrivesInScreenPixels) {
+    Map();
     ASSERT_EQ(server_->Run({"xdotool", "mousemove", "123", "45"}), 0);
     ASSERT_EQ(server_->Run({"xdotool", "click", "3"}), 0);
     const auto got = Collect(2, [](const InputEvent& e) { return e.kind == Kind::MouseDown || e.kind == Kind::MouseUp; });
@@ -291,6 +299,7 @@ TEST_P(SdlHostTest, MouseArrivesInScreenPixels) {
 }
 
 TEST_P(SdlHostTest, CursorHidesAndShows) {
+    Map();
     // The server applies a cursor change when it gets to it.
     auto blankBecomes = [&](bool want) {
         for (int attempt = 0; attempt < kAttempts; ++attempt) {

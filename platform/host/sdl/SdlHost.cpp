@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Exception.h"
@@ -12,6 +14,7 @@
 #include "platform/host/Events.h"
 #include "platform/host/SurfaceConvert.h"
 #include "platform/host/sdl/SdlInput.h"
+#include "platform/host/sdl/X11Fullscreen.h"
 
 namespace host {
 namespace {
@@ -41,8 +44,8 @@ ScreenSpec SpecOf(PixelFormat f, int w, int h, const SdlOptions& o) {
     return {w, h, f, o.planes > 0 ? o.planes : 1, o.bitsPixel > 0 ? o.bitsPixel : base::BitsPerPixel(f)};
 }
 
-// Texture formats whose memory layout equals the surface's row layout.
-Uint32 NativeTextureFormat(PixelFormat f) {
+// SDL formats whose memory layout equals the surface's row layout.
+Uint32 NativeFormat(PixelFormat f) {
     switch (f) {
         case PixelFormat::Bgrx32: return SDL_PIXELFORMAT_RGB888;  // XRGB8888: bytes B, G, R, x
         case PixelFormat::Rgb565: return SDL_PIXELFORMAT_RGB565;
@@ -51,19 +54,35 @@ Uint32 NativeTextureFormat(PixelFormat f) {
     }
 }
 
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The video drivers worth trying: those with a desktop to reach. SDL would otherwise try each of
+// its drivers in turn, and libwayland prints a complaint of its own when it has nowhere to go.
+std::string DesktopDrivers() {
+    std::string drivers;
+    if (Set("DISPLAY")) drivers = "x11";
+    if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const SdlOptions& options) {
     if (gHostAlive) throw base::Exception("cannot open the display: it is already open");
+    if (!Set("SDL_VIDEODRIVER")) {
+        const std::string drivers = DesktopDrivers();
+        if (drivers.empty())
+            throw base::Exception("cannot open the display: no X11 or Wayland desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // A closed window is reported as Quit from its close event; SDL must not add a second one.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The click that focuses the window counts, as it does on the desktop we stand in for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (!options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
-    // The software renderer draws into the window's own surface; showing that surface through GL
-    // again would only add work (and load GL).
-    if (options.renderDriver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) DisplayError();
 
     struct Cleanup {
@@ -71,62 +90,54 @@ SdlHost::SdlHost(const SdlOptions& options) {
         bool armed = true;
         ~Cleanup() {
             if (!armed) return;
-            if (self->texture_) SDL_DestroyTexture(self->texture_);
-            if (self->renderer_) SDL_DestroyRenderer(self->renderer_);
+            if (self->frame_) SDL_FreeSurface(self->frame_);
             if (self->window_) SDL_DestroyWindow(self->window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     } cleanup{this};
 
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    // X11 draws the framebuffer through shared memory; SDL would otherwise route it through a
+    // GL renderer, which costs more to start (hundreds of ms in Mesa's software GL) than it saves.
+    if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
     SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) DisplayError();
+    SDL_Rect bounds{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) DisplayError();
     // SDL cannot draw on a display it has no pixel format for (an X server of 8-bit pseudo-colour
     // visuals, for one); a forced palette format on a true-colour display shows such screens.
     if (mode.format == SDL_PIXELFORMAT_UNKNOWN)
         throw base::Exception("cannot open the display: its pixel layout is unknown to SDL (palette displays are not supported)");
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
-                               mode.w, mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_BORDERLESS);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!x11) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!window_) DisplayError();
-    const Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_ && options.vsync) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) DisplayError();
+    if (x11) AskForFullscreenBeforeMapping(window_);
 
-    // On a HiDPI display the drawable has more pixels than the window has points.
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) DisplayError();
+    // On a HiDPI display the framebuffer has more pixels than the window has points.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || target->w <= 0 || target->h <= 0) DisplayError();
     const PixelFormat format = options.format.value_or(FormatOfDisplay(mode.format));
-    spec_ = SpecOf(format, w, h, options);
+    spec_ = SpecOf(format, target->w, target->h, options);
 
-    const Uint32 native = NativeTextureFormat(format);
-    textureIsSurfaceFormat_ = native != SDL_PIXELFORMAT_UNKNOWN;
-    texture_ = SDL_CreateTexture(renderer_, textureIsSurfaceFormat_ ? native : Uint32(SDL_PIXELFORMAT_RGB888),
-                                 SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture_) DisplayError();
+    const Uint32 layout = target->format->format;
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, SDL_BITSPERPIXEL(layout), layout);
+    if (!frame_) DisplayError();
+    frameIsSurfaceFormat_ = NativeFormat(format) == layout;
 
     // Keys come as keys; no text input or input method is wanted.
     SDL_StopTextInput();
-
-    // Black until the desktop presents.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     cleanup.armed = false;
     gHostAlive = true;
 }
 
 SdlHost::~SdlHost() {
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(frame_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     gHostAlive = false;
-}
-
-std::string SdlHost::RendererName() const {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
 
 void SdlHost::Present(const SurfaceView& surface, const base::RECT& dirty) {
@@ -137,31 +148,42 @@ void SdlHost::Present(const SurfaceView& surface, const base::RECT& dirty) {
     const base::RECT r = recolour ? base::RECT{0, 0, surface.width, surface.height} : ClipToSurface(surface, dirty);
     if (base::IsRectEmpty(r)) return;
 
-    const SDL_Rect area{r.left, r.top, r.width(), r.height()};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0)
-        throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
-    auto* dst = static_cast<std::uint8_t*>(pixels);
-    if (textureIsSurfaceFormat_) {
-        const int bytes = base::BitsPerPixel(surface.format) / 8;
-        const std::size_t n = std::size_t(r.width()) * std::size_t(bytes);
-        // The surface is bottom-up, the texture top-down.
-        for (int y = r.top; y < r.bottom; ++y, dst += pitch) {
+    auto* dst = static_cast<std::uint8_t*>(frame_->pixels) + std::ptrdiff_t(r.top) * frame_->pitch;
+    const int frameBytes = frame_->format->BytesPerPixel;
+    if (frameIsSurfaceFormat_) {
+        const std::size_t n = std::size_t(r.width()) * std::size_t(frameBytes);
+        dst += std::ptrdiff_t(r.left) * frameBytes;
+        // The surface is bottom-up, the frame top-down.
+        for (int y = r.top; y < r.bottom; ++y, dst += frame_->pitch) {
             const std::uint8_t* src = surface.bits + std::ptrdiff_t(surface.height - 1 - y) * surface.rowBytes +
-                                      std::ptrdiff_t(r.left) * bytes;
+                                      std::ptrdiff_t(r.left) * frameBytes;
             std::memcpy(dst, src, n);
         }
+    } else if (frame_->format->format == SDL_PIXELFORMAT_RGB888) {
+        ConvertRect(surface, r, reinterpret_cast<std::uint32_t*>(dst) + r.left, frame_->pitch / 4);
     } else {
-        ConvertRect(surface, r, reinterpret_cast<std::uint32_t*>(dst), pitch / 4);
+        std::vector<std::uint32_t> xrgb(std::size_t(r.width()) * std::size_t(r.height()));
+        ConvertRect(surface, r, xrgb.data(), r.width());
+        if (SDL_ConvertPixels(r.width(), r.height(), SDL_PIXELFORMAT_RGB888, xrgb.data(), r.width() * 4,
+                              frame_->format->format, dst + std::ptrdiff_t(r.left) * frameBytes, frame_->pitch) != 0)
+            throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
     }
-    SDL_UnlockTexture(texture_);
-    Redraw();
+    Show(&r);
 }
 
-void SdlHost::Redraw() {
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+void SdlHost::Show(const base::RECT* area) {
+    if (!mapped_) {
+        SDL_ShowWindow(window_);
+        mapped_ = true;
+        area = nullptr;
+    }
+    // The window's surface goes when the window changes size; asking again makes a new one.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
+    SDL_Rect rect = area ? SDL_Rect{area->left, area->top, area->width(), area->height()} : SDL_Rect{0, 0, frame_->w, frame_->h};
+    SDL_BlitSurface(frame_, &rect, target, &rect);
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
+        throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
 }
 
 base::POINT SdlHost::ToPixels(int x, int y) const {
@@ -207,8 +229,9 @@ void SdlHost::Translate(const SDL_Event& e) {
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) pending_.push_back(QuitEvent());
-            // The texture holds the last frame: show it again wherever the window lost it.
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw();
+            // The frame holds the last image: show it again wherever the window lost it.
+            if (mapped_ && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                Show(nullptr);
             return;
         default:
             return;

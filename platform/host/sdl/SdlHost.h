@@ -1,10 +1,17 @@
 #pragma once
 // The real desktop: one full-screen SDL window on the primary display at its native pixel size,
-// showing the desktop's screen surface. Present uploads only the dirty rectangle into a streaming
-// texture of the surface's own layout (32-bit, 5-6-5 and 5-5-5 go up as they are; 24-bit and
-// indexed surfaces are converted to 32-bit through the colour table on the way) and shows the
-// whole texture, so the window always holds the last presented frame, also after an expose. A
-// changed colour table of an indexed screen recolours the whole window at the next present.
+// showing the desktop's screen surface. Present converts only the dirty rectangle into a frame
+// of the window's own pixel layout (32-bit, 5-6-5 and 5-5-5 surfaces go across as they are;
+// 24-bit and indexed ones through the colour table) and shows that rectangle through the
+// window's framebuffer: X shared memory on X11, as plain image viewers draw, so no GL is loaded
+// before the first picture. The frame keeps the last presented image, so the window is redrawn
+// from it after an expose. A changed colour table of an indexed screen recolours the whole
+// window at the next present. The window is mapped at the first present: nothing shows before
+// the desktop has drawn, and a program that ends without drawing never opens a window.
+//
+// Only desktops are used: X11 when DISPLAY is set, Wayland when WAYLAND_DISPLAY is (unless
+// SDL_VIDEODRIVER names another driver), so SDL never falls back to a display-less driver and a
+// driver with no desktop to reach never prints its own complaint.
 //
 // One SdlHost at a time: it owns SDL's video subsystem for its lifetime, and its audio subsystem
 // from the first OpenAudio on. GUI thread only, but for Wake.
@@ -18,8 +25,7 @@
 #include "platform/host/sdl/SdlAudio.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
@@ -32,16 +38,12 @@ struct SdlOptions {
     // plane of its storage bits; 16 for 5-5-5). A 16-colour screen may say 4 planes of 1 bit.
     int planes = 0;
     int bitsPixel = 0;
-    bool vsync = true;
-    // SDL render driver ("software", "opengl", ...); empty lets SDL choose. "software" keeps GL
-    // out of the process altogether.
-    std::string renderDriver;
     std::string title;  // the window's caption, which the program names
 };
 
 class SdlHost final : public Host {
 public:
-    // Throws base::Exception("cannot open the display: <SDL's reason>") when there is no display.
+    // Throws base::Exception("cannot open the display: <reason>") when there is no desktop.
     explicit SdlHost(const SdlOptions& options = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -58,20 +60,18 @@ public:
     void CloseAudio() override { audio_.Close(); }
     void Wake() override;
 
-    // The render driver SDL picked ("opengl", "software" ...).
-    std::string RendererName() const;
-
 private:
     void Translate(const SDL_Event& e);
     void PollAll();
-    void Redraw();
+    // Copies `area` of the frame into the window and shows it there (the whole frame when null).
+    void Show(const base::RECT* area);
     base::POINT ToPixels(int x, int y) const;
 
     ScreenSpec spec_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    bool textureIsSurfaceFormat_ = false;  // rows go up unconverted
+    SDL_Surface* frame_ = nullptr;  // the last presented image, in the window's layout
+    bool frameIsSurfaceFormat_ = false;  // rows go across unconverted
+    bool mapped_ = false;
     ShownColors shownColors_;
     std::deque<InputEvent> pending_;
     bool woken_ = false;  // a Wake event was taken from SDL's queue
