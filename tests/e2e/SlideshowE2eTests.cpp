@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -243,14 +244,19 @@ TEST_F(SlideshowE2e, WithoutASoundDeviceTheErrorBoxShowsAndTheShowGoesOn) {
     EXPECT_EQ(*code, 0);
 }
 
-TEST(SlideshowNoDisplay, SaysSoAndFails) {
+// Only the program's own line: no display library may add one of its own (libwayland does,
+// when it is tried without a runtime folder).
+TEST(SlideshowNoDisplay, SaysSoInOneLineAndFails) {
     ShowFolder show;
     WriteJpeg(show.Data("a.jpg"), 8, 8, 0x808080);
-    Process p = Spawn({show.Binary()}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, show.Folder() + "/stderr.txt");
+    Process p = Spawn({show.Binary()}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="},
+                      show.Folder() + "/stderr.txt");
     std::optional<int> code = WaitExit(p, 20000);
     ASSERT_TRUE(code) << "the show ran without a display";
     EXPECT_NE(*code, 0);
-    EXPECT_NE(ReadFile(show.Folder() + "/stderr.txt").find("cannot open the display"), std::string::npos);
+    const std::string err = ReadFile(show.Folder() + "/stderr.txt");
+    EXPECT_EQ(err.rfind("slideshow: cannot open the display", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
