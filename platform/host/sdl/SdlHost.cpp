@@ -90,7 +90,6 @@ SdlHost::SdlHost(const SdlOptions& options) {
         bool armed = true;
         ~Cleanup() {
             if (!armed) return;
-            if (self->frame_) SDL_FreeSurface(self->frame_);
             if (self->window_) SDL_DestroyWindow(self->window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
@@ -120,11 +119,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
     if (!target || target->w <= 0 || target->h <= 0) DisplayError();
     const PixelFormat format = options.format.value_or(FormatOfDisplay(mode.format));
     spec_ = SpecOf(format, target->w, target->h, options);
-
-    const Uint32 layout = target->format->format;
-    frame_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, SDL_BITSPERPIXEL(layout), layout);
-    if (!frame_) DisplayError();
-    frameIsSurfaceFormat_ = NativeFormat(format) == layout;
+    surfaceIsWindowFormat_ = NativeFormat(format) == target->format->format;
 
     // Keys come as keys; no text input or input method is wanted.
     SDL_StopTextInput();
@@ -134,7 +129,6 @@ SdlHost::SdlHost(const SdlOptions& options) {
 
 SdlHost::~SdlHost() {
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_FreeSurface(frame_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     gHostAlive = false;
@@ -145,44 +139,42 @@ void SdlHost::Present(const SurfaceView& surface, const base::RECT& dirty) {
     if (surface.width != spec_.width || surface.height != spec_.height || surface.format != spec_.storage)
         throw base::Exception("presented surface does not match the screen's size or format");
     const bool recolour = base::IsIndexed(surface.format) && shownColors_.Update(surface.colors);
-    const base::RECT r = recolour ? base::RECT{0, 0, surface.width, surface.height} : ClipToSurface(surface, dirty);
+    const bool whole = recolour || lost_;
+    base::RECT r = whole ? base::RECT{0, 0, surface.width, surface.height} : ClipToSurface(surface, dirty);
+    lost_ = false;
+
+    // The window's surface goes when the window changes size; asking again makes a new one.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
+    r = base::IntersectRect(r, base::RECT{0, 0, target->w, target->h});
     if (base::IsRectEmpty(r)) return;
 
-    auto* dst = static_cast<std::uint8_t*>(frame_->pixels) + std::ptrdiff_t(r.top) * frame_->pitch;
-    const int frameBytes = frame_->format->BytesPerPixel;
-    if (frameIsSurfaceFormat_) {
-        const std::size_t n = std::size_t(r.width()) * std::size_t(frameBytes);
-        dst += std::ptrdiff_t(r.left) * frameBytes;
-        // The surface is bottom-up, the frame top-down.
-        for (int y = r.top; y < r.bottom; ++y, dst += frame_->pitch) {
+    const int bytes = target->format->BytesPerPixel;
+    auto* dst = static_cast<std::uint8_t*>(target->pixels) + std::ptrdiff_t(r.top) * target->pitch +
+                std::ptrdiff_t(r.left) * bytes;
+    if (surfaceIsWindowFormat_) {
+        const std::size_t n = std::size_t(r.width()) * std::size_t(bytes);
+        // The surface is bottom-up, the window top-down.
+        for (int y = r.top; y < r.bottom; ++y, dst += target->pitch) {
             const std::uint8_t* src = surface.bits + std::ptrdiff_t(surface.height - 1 - y) * surface.rowBytes +
-                                      std::ptrdiff_t(r.left) * frameBytes;
+                                      std::ptrdiff_t(r.left) * bytes;
             std::memcpy(dst, src, n);
         }
-    } else if (frame_->format->format == SDL_PIXELFORMAT_RGB888) {
-        ConvertRect(surface, r, reinterpret_cast<std::uint32_t*>(dst) + r.left, frame_->pitch / 4);
+    } else if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+        ConvertRect(surface, r, reinterpret_cast<std::uint32_t*>(dst), target->pitch / 4);
     } else {
         std::vector<std::uint32_t> xrgb(std::size_t(r.width()) * std::size_t(r.height()));
         ConvertRect(surface, r, xrgb.data(), r.width());
         if (SDL_ConvertPixels(r.width(), r.height(), SDL_PIXELFORMAT_RGB888, xrgb.data(), r.width() * 4,
-                              frame_->format->format, dst + std::ptrdiff_t(r.left) * frameBytes, frame_->pitch) != 0)
+                              target->format->format, dst, target->pitch) != 0)
             throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
     }
-    Show(&r);
-}
-
-void SdlHost::Show(const base::RECT* area) {
     if (!mapped_) {
         SDL_ShowWindow(window_);
         mapped_ = true;
-        area = nullptr;
     }
-    // The window's surface goes when the window changes size; asking again makes a new one.
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
-    SDL_Rect rect = area ? SDL_Rect{area->left, area->top, area->width(), area->height()} : SDL_Rect{0, 0, frame_->w, frame_->h};
-    SDL_BlitSurface(frame_, &rect, target, &rect);
-    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
+    const SDL_Rect area{r.left, r.top, r.width(), r.height()};
+    if (SDL_UpdateWindowSurfaceRects(window_, &area, 1) != 0)
         throw base::Exception(std::string("cannot show the screen: ") + SDL_GetError());
 }
 
@@ -229,9 +221,10 @@ void SdlHost::Translate(const SDL_Event& e) {
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) pending_.push_back(QuitEvent());
-            // The frame holds the last image: show it again wherever the window lost it.
-            if (mapped_ && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-                Show(nullptr);
+            // The window's surface holds the last image: show it again wherever the window lost it.
+            if (mapped_ && e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+            // A new size gives a new, blank surface: the next present fills all of it.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) lost_ = true;
             return;
         default:
             return;

@@ -1,11 +1,12 @@
 #pragma once
 // The real desktop: one full-screen SDL window on the primary display at its native pixel size,
-// showing the desktop's screen surface. Present converts only the dirty rectangle into a frame
-// of the window's own pixel layout (32-bit, 5-6-5 and 5-5-5 surfaces go across as they are;
-// 24-bit and indexed ones through the colour table) and shows that rectangle through the
-// window's framebuffer: X shared memory on X11, as plain image viewers draw, so no GL is loaded
-// before the first picture. The frame keeps the last presented image, so the window is redrawn
-// from it after an expose. A changed colour table of an indexed screen recolours the whole
+// showing the desktop's screen surface. Present converts only the dirty rectangle into the
+// window's framebuffer, in the window's own pixel layout (32-bit, 5-6-5 and 5-5-5 surfaces go
+// across as they are; 24-bit and indexed ones through the colour table), and shows that
+// rectangle: X shared memory on X11, as plain image viewers draw, so no GL is loaded before the
+// first picture. The framebuffer keeps the last presented image, so the window is redrawn from
+// it after an expose; after a change of the window's size (which makes a new, blank one) the
+// next present fills it whole. A changed colour table of an indexed screen recolours the whole
 // window at the next present. The window is mapped at the first present: nothing shows before
 // the desktop has drawn, and a program that ends without drawing never opens a window.
 //
@@ -25,7 +26,6 @@
 #include "platform/host/sdl/SdlAudio.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
@@ -63,15 +63,13 @@ public:
 private:
     void Translate(const SDL_Event& e);
     void PollAll();
-    // Copies `area` of the frame into the window and shows it there (the whole frame when null).
-    void Show(const base::RECT* area);
     base::POINT ToPixels(int x, int y) const;
 
     ScreenSpec spec_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* frame_ = nullptr;  // the last presented image, in the window's layout
-    bool frameIsSurfaceFormat_ = false;  // rows go across unconverted
+    bool surfaceIsWindowFormat_ = false;  // rows go across unconverted
     bool mapped_ = false;
+    bool lost_ = false;  // the window's surface was made anew: present all of it next time
     ShownColors shownColors_;
     std::deque<InputEvent> pending_;
     bool woken_ = false;  // a Wake event was taken from SDL's queue
