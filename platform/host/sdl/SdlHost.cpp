@@ -83,7 +83,16 @@ SdlHost::SdlHost(const SdlOptions& options) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The click that focuses the window counts, as it does on the desktop we stand in for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) DisplayError();
+    {
+        // Keys are taken as keys, never as text, so the locale's compose table (a file of
+        // thousands of lines that libX11 parses when SDL opens its input method, about 6 ms)
+        // is never used: an empty one stands in while SDL starts. Nothing else runs yet.
+        const bool ownCompose = !Set("XCOMPOSEFILE");
+        if (ownCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (ownCompose) unsetenv("XCOMPOSEFILE");
+        if (status != 0) DisplayError();
+    }
 
     struct Cleanup {
         SdlHost* self;
