@@ -2,11 +2,16 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include "app/Program.h"
 #include "platform/host/sdl/SdlHost.h"
+#include "platform/vcl/core/FileList.h"
 
 int main() {
+    // The listing's collation (an ICU tailoring, several ms to build) is made while SDL connects
+    // to the display; the listing waits for it if it comes first.
+    std::jthread collation([] { vcl::UserFileNameOrder(); });
     std::unique_ptr<host::SdlHost> sdl;
     try {
         host::SdlOptions options;

@@ -3,6 +3,8 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+#include <unicode/tblcoll.h>
+#include <unicode/unistr.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,22 @@ struct FileNameOrder::Collators {
 
 namespace {
 
-std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale, icu::Collator::ECollationStrength strength) {
+// The list control's word sort: the hyphen and the apostrophe weigh only as much as letter case
+// ("co-op" sorts beside "coop"), while every other punctuation mark, "[" of a folder entry
+// included, keeps its full weight before digits and letters. In ICU terms they are made
+// secondary ignorable: their only weight is a tertiary one. ('' is an apostrophe in ICU rules.)
+constexpr char16_t kWordSortRules[] = u"&[last secondary ignorable]<<<'-'<<<''";
+
+std::unique_ptr<icu::Collator> TailoredForWordSort(std::unique_ptr<icu::Collator> base) {
+    const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(base.get());
+    if (!rules) return base;
+    UErrorCode status = U_ZERO_ERROR;
+    auto tailored = std::make_unique<icu::RuleBasedCollator>(rules->getRules() + icu::UnicodeString(kWordSortRules), status);
+    return U_SUCCESS(status) ? std::move(tailored) : std::move(base);
+}
+
+// The word-sort collation of a locale at tertiary strength (root when the locale has none).
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale loc = locale.empty() ? icu::Locale::getRoot() : icu::Locale(locale.c_str());
     std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(loc, status));
@@ -30,10 +47,19 @@ std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale, icu::Coll
         c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     }
     if (U_FAILURE(status) || !c) return nullptr;
-    c->setStrength(strength);
+    c = TailoredForWordSort(std::move(c));
+    c->setStrength(icu::Collator::TERTIARY);
     // Punctuation and spaces must count (they sort before digits), and digits stay characters.
     c->setAttribute(UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, status);
     c->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_OFF, status);
+    return c;
+}
+
+// The same collation ignoring letter case; a copy, as building a tailoring is what costs.
+std::unique_ptr<icu::Collator> Caseless(const icu::Collator* cased) {
+    if (!cased) return nullptr;
+    std::unique_ptr<icu::Collator> c(cased->clone());
+    if (c) c->setStrength(icu::Collator::SECONDARY);
     return c;
 }
 
@@ -43,8 +69,8 @@ int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 FileNameOrder::FileNameOrder(std::string_view locale)
     : locale_(IcuLocaleFor(locale)), collators_(std::make_unique<Collators>()) {
-    collators_->caseless = MakeCollator(locale_, icu::Collator::SECONDARY);
-    collators_->cased = MakeCollator(locale_, icu::Collator::TERTIARY);
+    collators_->cased = MakeCollator(locale_);
+    collators_->caseless = Caseless(collators_->cased.get());
 }
 
 FileNameOrder::~FileNameOrder() = default;

@@ -4,8 +4,10 @@
 // holds the entries and the selection; this file knows how they are found and ordered.
 //
 // Order: the user's collation (LC_ALL, then LC_COLLATE, then LANG; "C", "POSIX" or nothing
-// give the root collation), letter case ignored but accents counted, punctuation before digits
-// before letters, digits compared one by one as characters ("10" before "9"). Names equal under
+// give the root collation) as a word sort, letter case ignored but accents counted, punctuation
+// before digits before letters, digits compared one by one as characters ("10" before "9"),
+// except the hyphen and the apostrophe, which weigh no more than letter case ("co-op" and
+// "co'op" sort beside "coop"). Names equal under
 // it are ordered case-sensitively and at last bytewise, so the order is total and a listing
 // comes out the same whatever order the folder returns its entries in.
 #include <memory>

@@ -52,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNameOrdering, ::testing::Values(
     OrderCase{"CaseIgnored", {"A.jpg", "b.JPG", "C.jpg"}},
     OrderCase{"DigitsAsCharacters", {"10 Harbour.jpg", "9 Bridge.jpg"}},
     OrderCase{"FoldersByTheirBracket", {"[old.jpg]", "0.jpg", "a.jpg", "Z.jpg"}},
-    OrderCase{"PunctuationDigitsLetters", {"_x.jpg", "-y.jpg", "[z]", "1.jpg", "a.jpg"}},
+    OrderCase{"PunctuationDigitsLetters", {"_x.jpg", "(y.jpg", "[z]", "1.jpg", "a.jpg"}},
+    // Word sort: the hyphen and the apostrophe weigh no more than letter case, so names that
+    // differ by them sort together, where other punctuation (space, underscore) counts in full.
+    OrderCase{"HyphenAndApostropheBesideTheBareWord", {"coo.jpg", "coop.jpg", "co-op.jpg", "co'op.jpg", "Coop.jpg", "cop.jpg"}},
+    OrderCase{"HyphenNotBeforeLetters", {"ab.jpg", "az.jpg", "a-z.jpg", "b.jpg"}},
+    OrderCase{"SpaceAndUnderscoreStillCount", {"my photo.jpg", "my_photo.jpg", "myphoto.jpg", "my-photo.jpg", "myphotos.jpg"}},
+    OrderCase{"LeadingHyphenOrApostropheSortsByTheWord", {"[old.jpg]", "1.jpg", "x.jpg", "-x.jpg", "'x.jpg", "y.jpg"}},
     OrderCase{"SameLettersOtherCaseSortTogether", {"Apple.jpg", "apricot.jpg", "APRIL.jpg", "b.jpg"}},
     OrderCase{"AccentsAfterPlainLetters", {"e.jpg", "\xC3\xA9.jpg", "f.jpg"}}),
     [](const auto& info) { return std::string(info.param.name); });
