@@ -114,6 +114,9 @@ public:
     // Any thread: makes a WaitForInput in progress (or the next one) return, because something
     // other than input (a message from another thread) is waiting.
     virtual void Wake() {}
+
+    // What shows where no window is; empty: the system's desktop colour (COLOR_BACKGROUND).
+    virtual std::optional<base::COLORREF> DesktopColor() const { return std::nullopt; }
 };
 
 }  // namespace host

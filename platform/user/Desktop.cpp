@@ -42,7 +42,12 @@ Desktop::Desktop(host::Host& host) : host_(host), state_(std::make_unique<Deskto
     auto cls = std::make_unique<WindowClass>();
     cls->name = "#32769";
     cls->proc = DesktopWindowProc;
-    cls->background = reinterpret_cast<HBRUSH>(std::intptr_t(gdi::COLOR_BACKGROUND + 1));
+    if (const auto color = host.DesktopColor()) {
+        state_->desktopBrush = std::make_unique<gdi::OwnedObject<HBRUSH>>(gdi::CreateSolidBrush(*color));
+        cls->background = state_->desktopBrush->get();
+    } else {
+        cls->background = reinterpret_cast<HBRUSH>(std::intptr_t(gdi::COLOR_BACKGROUND + 1));
+    }
     cls->cursor = LoadCursor(nullptr, IDC_ARROW);
     cls->atom = state_->nextAtom++;
     auto root = std::make_unique<Window>();

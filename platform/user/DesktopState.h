@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Guards.h"
 #include "platform/gdi/Palette.h"
 #include "platform/gdi/Region.h"
 #include "platform/host/Host.h"
@@ -58,6 +59,8 @@ public:
     host::Host& host;
     host::ScreenSpec spec;
     std::unique_ptr<gdi::Bitmap> screen;
+    // The desktop window's own brush when the host names a desktop colour.
+    std::unique_ptr<gdi::OwnedObject<gdi::HBRUSH>> desktopBrush;
     gdi::SystemPalette palette;
     std::uint32_t screenPaletteVersion = 0;  // palette version the surface's colours follow
     RECT dirty{};                             // drawn, not yet presented (screen coordinates)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/JpegEncoder.h"
 #include "tests/support/Mp3Fixtures.h"
@@ -241,6 +242,26 @@ TEST_F(SlideshowE2e, WithoutASoundDeviceTheErrorBoxShowsAndTheShowGoesOn) {
     EXPECT_TRUE(WaitForCentre(0x10E0E0, 20000));
     std::optional<int> code = WaitExit(p, 30000);
     ASSERT_TRUE(code) << "the show did not end by itself";
+    EXPECT_EQ(*code, 0);
+}
+
+// With no Data folder the start-up error box stands on the show's black, not on a desktop colour.
+TEST_F(SlideshowE2e, AStartupErrorBoxStandsOnBlack) {
+    fs::remove_all(show.Folder() + "/Data");
+    Process p = Start();
+    std::optional<RgbImage> box;
+    for (int waited = 0; waited < 20000 && !box; waited += 100) {
+        if (auto s = Grab(); s && s->Xrgb(kW / 2, kH / 2) != 0) box = s;
+        else SleepMs(100);
+    }
+    ASSERT_TRUE(box) << "no error box: " << ReadFile(p.stderrPath);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{kW - 3, 2}, std::pair{2, kH - 3}, std::pair{kW - 3, kH - 3}})
+        EXPECT_EQ(box->Xrgb(x, y), 0u) << x << "," << y << " " << std::hex << box->Xrgb(x, y);
+    ASSERT_EQ(x->Run({"xdotool", "key", "Return"}), 0);
+    SleepMs(200);
+    ASSERT_EQ(x->Run({"xdotool", "key", "Escape"}), 0);
+    std::optional<int> code = WaitExit(p, 20000);
+    ASSERT_TRUE(code) << "the show did not end after the box";
     EXPECT_EQ(*code, 0);
 }
 

@@ -160,6 +160,7 @@ TEST_P(SdlHostTest, ScreenIsTheServersSizeInTheExpectedFormat) {
     EXPECT_EQ(s.storage, GetParam().storage);
     EXPECT_EQ(s.planes, GetParam().planes);
     EXPECT_EQ(s.bitsPixel, GetParam().bitsPixel);
+    EXPECT_EQ(host_->DesktopColor(), std::optional<COLORREF>(RGB(0, 0, 0))) << "the show's black, not a desktop colour";
 }
 
 TEST_P(SdlHostTest, TheWindowAppearsWithTheFirstPresent) {

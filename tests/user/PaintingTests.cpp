@@ -149,6 +149,27 @@ TEST(Painting, DestroyingAWindowRepaintsWhatItUncovered) {
     (void)back;
 }
 
+// The desktop paints in the colour its host names (a real display names black), and in the
+// system's desktop colour otherwise; also where a window went away.
+TEST(Painting, TheDesktopHasTheHostsColourOrTheSystems) {
+    struct Case {
+        std::optional<COLORREF> named;
+        COLORREF shown;
+    };
+    for (const Case& c : {Case{std::nullopt, gdi::GetSysColor(gdi::COLOR_BACKGROUND)}, Case{RGB(0, 0, 0), RGB(0, 0, 0)},
+                          Case{RGB(10, 200, 30), RGB(10, 200, 30)}}) {
+        Stage st(SmallScreen(), c.named);
+        EXPECT_EQ(st.Screen(5, 5), c.shown);
+        Painter p{kBlue};
+        HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+        st.Pump();
+        ASSERT_EQ(st.Screen(5, 5), kBlue);
+        DestroyWindow(w);
+        st.Pump();
+        EXPECT_EQ(st.Screen(5, 5), c.shown);
+    }
+}
+
 TEST(Painting, MovingAWindowRepaintsItAndWhatItLeft) {
     Stage st;
     Painter backP{kBlue}, frontP{kGreen};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/Clock.h"
@@ -98,7 +99,8 @@ inline host::ScreenSpec SmallScreen(base::PixelFormat f = base::PixelFormat::Bgr
 
 class Stage {
 public:
-    explicit Stage(host::ScreenSpec spec = SmallScreen()) : clockScope(clock), host(spec), desktop(host) {
+    explicit Stage(host::ScreenSpec spec = SmallScreen(), std::optional<COLORREF> desktopColor = std::nullopt)
+        : clockScope(clock), host(spec, desktopColor), desktop(host) {
         WNDCLASS wc;
         wc.lpszClassName = kTestClass;
         wc.lpfnWndProc = TestProc;

@@ -13,7 +13,8 @@ namespace {
 std::string SizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 }  // namespace
 
-HeadlessHost::HeadlessHost(ScreenSpec spec) : spec_(spec) {
+HeadlessHost::HeadlessHost(ScreenSpec spec, std::optional<base::COLORREF> desktopColor)
+    : spec_(spec), desktopColor_(desktopColor) {
     if (spec.width < 1 || spec.height < 1) throw base::Exception("invalid screen size " + SizeText(spec.width, spec.height));
     if (static_cast<std::size_t>(spec.storage) >= std::size_t(base::kPixelFormatCount))
         throw base::Exception("invalid screen pixel format");

@@ -36,8 +36,9 @@ namespace host {
 
 class HeadlessHost final : public Host {
 public:
-    // Throws base::Exception for a size below 1 x 1. Planes and bits are reported as given.
-    explicit HeadlessHost(ScreenSpec spec = {});
+    // Throws base::Exception for a size below 1 x 1. Planes and bits are reported as given, and
+    // so is the desktop colour (none: the system's).
+    explicit HeadlessHost(ScreenSpec spec = {}, std::optional<base::COLORREF> desktopColor = std::nullopt);
 
     ScreenSpec Screen() const override { return spec_; }
     // Throws base::Exception when the surface is not the screen's size and format.
@@ -51,6 +52,8 @@ public:
     // A wake makes the next wait (or the one about to sleep) return at once; a sleep on the real
     // clock already under way runs to its deadline.
     void Wake() override;
+
+    std::optional<base::COLORREF> DesktopColor() const override { return desktopColor_; }
 
     // Input. Injected events wait at once; a scheduled one waits once base::Clock() reaches atNs.
     // Events due at the same time keep the order they were given in.
@@ -127,6 +130,8 @@ private:
     std::vector<std::int16_t> scratch_;
     bool recordAudio_ = true;
     std::atomic<bool> woken_{false};
+
+    std::optional<base::COLORREF> desktopColor_;
 };
 
 }  // namespace host

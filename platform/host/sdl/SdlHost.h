@@ -60,6 +60,10 @@ public:
     void CloseAudio() override { audio_.Close(); }
     void Wake() override;
 
+    // Black: on a real display the desktop shows only around this program's windows, and the
+    // show is black full screen, so an error box at start-up stands on the show's own black.
+    std::optional<base::COLORREF> DesktopColor() const override { return base::RGB(0, 0, 0); }
+
 private:
     void Translate(const SDL_Event& e);
     void PollAll();
