@@ -5,15 +5,17 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan build-tsan test test-plain test-asan test-tsan demo bench clean
+.PHONY: all deps configure build build-asan build-tsan test test-plain test-asan test-tsan demo bench clean
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -49,7 +51,9 @@ bench: build
 	$(BUILD)/bench/audio/audio_bench --benchmark_format=json
 	$(BUILD)/bench/capture/capture_bench --benchmark_format=json
 
-demo: build
+# Only what the demo runs: the show and the demo-data generator.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target slideshow make_demo_data
 	./tools/demo/run-demo.sh $(BUILD)
 
 clean:

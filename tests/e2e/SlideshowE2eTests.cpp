@@ -95,13 +95,15 @@ protected:
         }
     }
     // SDL's dummy sound output unless the test names another (disk: a file of what was played).
-    Process Start(std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) {
+    Process Start(std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) { return StartAt(show.Binary(), std::move(audio)); }
+    // The same, started as `binary` (a link to the show, say).
+    Process StartAt(const std::string& binary, std::vector<std::string> audio = {"SDL_AUDIODRIVER=dummy"}) {
         // A sanitizer build of the show still checks memory errors, but not leaks at exit: the
         // display stack under SDL (D-Bus, the X and GL drivers) keeps allocations of its own to
         // the end. Our own code's leaks are checked in-process by the app tests.
         std::vector<std::string> env{"DISPLAY=" + x->Display(), "WAYLAND_DISPLAY=", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
         env.insert(env.end(), audio.begin(), audio.end());
-        return Spawn({show.Binary()}, env, show.Folder() + "/stderr.txt");
+        return Spawn({binary}, env, show.Folder() + "/stderr.txt");
     }
     // A screenshot, or none when this capture failed (the caller polls again).
     std::optional<RgbImage> Grab() const {
@@ -242,6 +244,24 @@ TEST_F(SlideshowE2e, WithoutASoundDeviceTheErrorBoxShowsAndTheShowGoesOn) {
     EXPECT_TRUE(WaitForCentre(0x10E0E0, 20000));
     std::optional<int> code = WaitExit(p, 30000);
     ASSERT_TRUE(code) << "the show did not end by itself";
+    EXPECT_EQ(*code, 0);
+}
+
+// Started through a symlink, the show takes the Data folder beside the real executable, not
+// the one beside the link.
+TEST_F(SlideshowE2e, FindsDataBesideTheRealExecutableThroughASymlink) {
+    WriteJpeg(show.Data("a.jpg"), 64, 48, 0xE01010);
+    show.Options({"x", "1", "y", "600000"});
+    ShowFolder decoy;
+    WriteJpeg(decoy.Data("a.jpg"), 64, 48, 0x10E010);
+    fs::remove(decoy.Binary());
+    fs::create_symlink(show.Binary(), decoy.Binary());
+    Process p = StartAt(decoy.Binary());
+    auto shot = WaitForCentre(0xE01010, 20000);
+    EXPECT_TRUE(shot) << "not the real executable's slide: " << ReadFile(p.stderrPath);
+    ASSERT_EQ(x->Run({"xdotool", "key", "Escape"}), 0);
+    std::optional<int> code = WaitExit(p, 20000);
+    ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
 }
 

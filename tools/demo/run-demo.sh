@@ -37,18 +37,23 @@ while kill -0 "$show" 2>/dev/null; do
 done
 wait "$show" || { echo "run-demo: the show exited with an error" >&2; exit 1; }
 
-# A slide is a run of identical screenshots; keep the first shot of each run of two or more
-# (the black screen before the first slide counts as one).
+# A slide is a run of identical screenshots; keep the first shot of each run of two or more, so
+# that slide-01.png is the first slide. An all-black screen (before the first slide, or after
+# the last) is no slide.
 n=0 last="" run=0
 for f in "$raw"/*.ppm; do
   [ -e "$f" ] || continue
   sum=$(md5sum < "$f" | cut -d' ' -f1)
   if [ "$sum" = "$last" ]; then
     run=$((run + 1))
-    if [ "$run" -eq 1 ]; then n=$((n + 1)); convert "$prev" "$(printf '%s/slide-%02d.png' "$shots" "$n")"; fi
+    if [ "$run" -eq 1 ] && [ "$(convert "$prev" -format '%[max]' info:)" != 0 ]; then
+      n=$((n + 1))
+      convert "$prev" "$(printf '%s/slide-%02d.png' "$shots" "$n")"
+    fi
   else
     run=0
   fi
   last=$sum prev=$f
 done
-echo "run-demo: $n slide screenshots in $shots"
+slides=$(find "$(dirname "$bin")/Data" -maxdepth 1 -iname '*.jpg' | wc -l)
+echo "run-demo: $n slide screenshots (of $slides slides) in $shots"
