@@ -2,10 +2,13 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# `make fuzz`: seconds per fuzz target (the test command gives each 10).
+FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build build-asan build-tsan test test-plain test-asan test-tsan demo bench clean
+.PHONY: all deps configure build build-asan build-tsan build-fuzz test test-plain test-asan test-tsan test-fuzz fuzz demo bench clean
 
 all: build
 
@@ -41,9 +44,23 @@ test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L mci
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
-# Everything: install, build, run every test; then again under ASan + UBSan, and the sound's
-# threads under TSan.
-test: test-plain test-asan test-tsan
+# The libFuzzer targets (fuzz/), with clang; only they and what they use are built.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+test-fuzz: build-fuzz
+	./tools/fuzz/run-fuzzers.sh $(FUZZ_BUILD) 10
+
+# By hand: every target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
+fuzz: build-fuzz
+	./tools/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Everything: install, build, run every test; each fuzz target for 10 s; then every test again
+# under ASan + UBSan, and the sound's threads under TSan (last, so the run closes on the test
+# runner's summary).
+test: test-plain test-fuzz test-asan test-tsan
 
 bench: build
 	$(BUILD)/bench/gdi/gdi_bench --benchmark_format=json
@@ -57,4 +74,4 @@ demo: configure
 	./tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

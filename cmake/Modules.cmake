@@ -50,3 +50,39 @@ function(te_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# te_fuzz_target(NAME SOURCES ... DEPS ... [SEEDS file-or-folder ...] [SEED_GENERATOR target]):
+# a libFuzzer target, BUILD/fuzz/bin/fuzz_NAME, and its seed corpus in BUILD/fuzz/seeds/NAME:
+# the files given (a folder gives all its files) and whatever SEED_GENERATOR writes when run with
+# that folder as its one argument. tools/fuzz/run-fuzzers.sh finds every target there by name.
+# Only in a FUZZ build (clang).
+function(te_fuzz_target name)
+  cmake_parse_arguments(F "" "SEED_GENERATOR" "SOURCES;DEPS;SEEDS" ${ARGN})
+  add_executable(fuzz_${name} ${F_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE ${F_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/bin)
+
+  set(seeds ${PROJECT_BINARY_DIR}/fuzz/seeds/${name})
+  set(files)
+  foreach(s ${F_SEEDS})
+    if(IS_DIRECTORY ${s})
+      file(GLOB found CONFIGURE_DEPENDS ${s}/*)
+      list(APPEND files ${found})
+    else()
+      list(APPEND files ${s})
+    endif()
+  endforeach()
+  set(steps COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds} COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds})
+  if(files)
+    list(APPEND steps COMMAND ${CMAKE_COMMAND} -E copy ${files} ${seeds})
+  endif()
+  if(F_SEED_GENERATOR)
+    list(APPEND steps COMMAND $<TARGET_FILE:${F_SEED_GENERATOR}> ${seeds})
+  endif()
+  add_custom_command(OUTPUT ${seeds}.stamp ${steps} COMMAND ${CMAKE_COMMAND} -E touch ${seeds}.stamp
+                     DEPENDS ${files} ${F_SEED_GENERATOR} VERBATIM)
+  add_custom_target(fuzz_${name}_seeds DEPENDS ${seeds}.stamp)
+  add_dependencies(fuzz_${name} fuzz_${name}_seeds)
+  add_dependencies(fuzzers fuzz_${name})
+endfunction()
