@@ -202,8 +202,13 @@ TFormNode::Property ReadValue(Lexer& lx) {
     lx.Fail("Invalid property value");
 }
 
-TFormNode ReadObject(Lexer& lx) {
+// Components nest as deep as this, which no form comes near; the limit keeps the parser's
+// recursion (and the window tree built from it) far from the end of the stack.
+constexpr int kMaxNesting = 256;
+
+TFormNode ReadObject(Lexer& lx, int depth = 1) {
     if (!(lx.IsIdent("object") || lx.IsIdent("inherited") || lx.IsIdent("inline"))) lx.Fail("'object' expected");
+    if (depth > kMaxNesting) lx.Fail("Components nested more than " + std::to_string(kMaxNesting) + " deep");
     TFormNode node;
     node.line = lx.line();
     lx.Next();
@@ -226,7 +231,7 @@ TFormNode ReadObject(Lexer& lx) {
             return node;
         }
         if (lx.IsIdent("object") || lx.IsIdent("inherited") || lx.IsIdent("inline")) {
-            node.children.push_back(ReadObject(lx));
+            node.children.push_back(ReadObject(lx, depth + 1));
             continue;
         }
         if (lx.tok() != Lexer::Tok::Ident) lx.Fail("Property name expected");

@@ -56,7 +56,8 @@ struct TFormNode {
     std::vector<TFormNode> children;
 };
 
-// Parses a description; EReadError for malformed text.
+// Parses a description; EReadError for malformed text, and for components nested more than
+// 256 deep.
 TFormNode ParseFormDescription(const std::string& text);
 
 class TReader {

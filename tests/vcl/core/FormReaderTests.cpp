@@ -170,5 +170,32 @@ TEST_F(VclTest, ReaderErrorsNameTheLineAndTheCulprit) {
     }
 }
 
+// Panels nested `depth` deep in a form (the form is level 1). The parser does not look classes up.
+std::string NestedPanels(int depth) {
+    std::string text = "object F: TReadForm\n";
+    for (int i = 1; i < depth; ++i) text += "object P" + std::to_string(i) + ": TPanel\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text;
+}
+
+// Nesting is bounded before the parser's recursion can run out of stack (a description of
+// 200000 nested objects used to crash it); a deep but sane tree still reads.
+TEST_F(VclTest, ReaderRefusesComponentsNestedTooDeep) {
+    TFormNode node = ParseFormDescription(NestedPanels(256));
+    int depth = 1;
+    for (const TFormNode* n = &node; !n->children.empty(); n = &n->children.front()) ++depth;
+    EXPECT_EQ(depth, 256);
+    for (int levels : {257, 200000}) {
+        TReadForm form(nullptr);
+        try {
+            ReadComponentFromText(NestedPanels(levels), &form);
+            ADD_FAILURE() << "accepted " << levels << " levels";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("Line 257: Components nested more than 256 deep"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vcl::test
