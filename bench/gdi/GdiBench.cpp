@@ -81,6 +81,18 @@ BENCHMARK(BM_Dissolve)
     ->Unit(benchmark::kMicrosecond);
 
 // A converting copy (24-bit picture onto a 16-bit screen), the generic path.
+// A decoded JPEG onto a 32-bit screen: the first slide's copy at start-up.
+void BM_BitBltConvert24To32(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Bgrx32);
+    for (auto _ : state) {
+        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
+}
+BENCHMARK(BM_BitBltConvert24To32)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
 void BM_BitBltConvert24To565(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Rgb565);

@@ -161,7 +161,27 @@ template <PixelFormat S, PixelFormat D>
 void RunConvertCopy(const RasterJob& job, const RECT& r) {
     constexpr const base::PixelFormatTraits& st = base::Traits(S);
     constexpr const base::PixelFormatTraits& dt = base::Traits(D);
-    if constexpr (!st.indexed && !dt.indexed) {
+    if constexpr (S == PixelFormat::Bgr24 && D == PixelFormat::Bgrx32) {
+        // A picture onto a true-colour screen, the commonest conversion of all: the same three
+        // bytes and a zero, moved as one 32-bit word a pixel (reading one byte past each pixel
+        // but the last), several times faster than the general masked form.
+        const Bitmap& src = *job.src->bitmap;
+        const int dx = job.src->dx, dy = job.src->dy, n = r.width();
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint8_t* from = src.Row(y + dy) + std::ptrdiff_t(r.left + dx) * 3;
+            std::uint8_t* to = job.dst->Row(y) + std::ptrdiff_t(r.left) * 4;
+            for (int i = 0; i + 1 < n; ++i, from += 3, to += 4) {
+                std::uint32_t v;
+                std::memcpy(&v, from, 4);
+                v &= 0x00FFFFFFu;
+                std::memcpy(to, &v, 4);
+            }
+            if (n > 0) {
+                const std::uint32_t v = from[0] | std::uint32_t(from[1]) << 8 | std::uint32_t(from[2]) << 16;
+                std::memcpy(to, &v, 4);
+            }
+        }
+    } else if constexpr (!st.indexed && !dt.indexed) {
         const Bitmap& src = *job.src->bitmap;
         const int dx = job.src->dx, dy = job.src->dy, n = r.width();
         for (int y = r.top; y < r.bottom; ++y) {
