@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int kWidth = 48, kHeight = 36;
-// Pictures above this are left out: their decoding is bounded by the load (the show refuses
-// them with a box), not by this target, and would only outgrow the fuzzer's memory limit.
+// Pictures above this are left out: what a slide may allocate is the load's own bound to keep,
+// and here they would only outgrow the fuzzer's memory limit (2 GB) and its time.
 constexpr std::int64_t kMaxPixels = 4096 * 4096;
 
 host::ScreenSpec ScreenFor(std::uint8_t choice) {

@@ -59,15 +59,20 @@ server() {  # starts Xvfb on a free display; prints the display
   echo ":$d"
 }
 
+timed() {  # runs the stopwatch: its figure, or a line on stderr saying which run failed and why
+  local t
+  if t=$("$stopwatch" "$@" 2>"$work/err"); then echo "$t"; else echo "  failed run: ${*: -1} ($(cat "$work/err"))" >&2; fi
+}
+
 measure() {  # display label
   local display=$1 label=$2 show=() feh=() empty=() base=() t
   for _ in $(seq "$runs"); do
     if [ -n "${BASELINE:-}" ]; then
-      t=$(DISPLAY=$display SDL_AUDIODRIVER=dummy "$stopwatch" "${probes[@]}" -- "$work/base/slideshow") && base+=("$t")
+      t=$(DISPLAY=$display SDL_AUDIODRIVER=dummy timed "${probes[@]}" -- "$work/base/slideshow") && [ -n "$t" ] && base+=("$t")
     fi
-    t=$(DISPLAY=$display SDL_AUDIODRIVER=dummy "$stopwatch" "${probes[@]}" -- "$work/show/slideshow") && show+=("$t")
-    t=$(DISPLAY=$display "$stopwatch" "${probes[@]}" -- feh -F -Z "$work/show/Data") && feh+=("$t")
-    t=$(DISPLAY=$display SDL_AUDIODRIVER=dummy "$stopwatch" -x -- "$work/empty/slideshow") && empty+=("$t")
+    t=$(DISPLAY=$display SDL_AUDIODRIVER=dummy timed "${probes[@]}" -- "$work/show/slideshow") && [ -n "$t" ] && show+=("$t")
+    t=$(DISPLAY=$display timed "${probes[@]}" -- feh -F -Z "$work/show/Data") && [ -n "$t" ] && feh+=("$t")
+    t=$(DISPLAY=$display SDL_AUDIODRIVER=dummy timed -x -- "$work/empty/slideshow") && [ -n "$t" ] && empty+=("$t")
   done
   printf '%-22s slideshow %4s ms   feh -F -Z %4s ms   empty Data folder, launch to exit %4s ms   (medians of %d; ms)\n' \
     "$label" "$(printf '%s\n' "${show[@]}" | median)" "$(printf '%s\n' "${feh[@]}" | median)" \
