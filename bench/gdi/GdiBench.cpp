@@ -33,15 +33,18 @@ struct Pair {
     HBITMAP srcBits, dstBits, oldSrc = nullptr, oldDst = nullptr;
 };
 
-void BM_BitBltCopy(benchmark::State& state) {
+// SRCCOPY of a whole w x h bitmap from one format to another; bytes counted at the destination.
+void BitBltBetween(benchmark::State& state, PixelFormat from, PixelFormat to) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    Pair p(w, h, PixelFormat::Bgrx32, PixelFormat::Bgrx32);
+    Pair p(w, h, from, to);
     for (auto _ : state) {
         BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * base::BitsPerPixel(to) / 8);
 }
+
+void BM_BitBltCopy(benchmark::State& state) { BitBltBetween(state, PixelFormat::Bgrx32, PixelFormat::Bgrx32); }
 BENCHMARK(BM_BitBltCopy)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
@@ -80,40 +83,16 @@ BENCHMARK(BM_Dissolve)
     ->Args({1920, 1080, int(PixelFormat::Mono1)})
     ->Unit(benchmark::kMicrosecond);
 
-// A converting copy (24-bit picture onto a 16-bit screen), the generic path.
-// A decoded JPEG onto a 32-bit screen: the first slide's copy at start-up.
-void BM_BitBltConvert24To32(benchmark::State& state) {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Bgrx32);
-    for (auto _ : state) {
-        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
-}
+// A decoded JPEG onto a 32-bit screen: the first slide's copy at start-up (its own fast path).
+void BM_BitBltConvert24To32(benchmark::State& state) { BitBltBetween(state, PixelFormat::Bgr24, PixelFormat::Bgrx32); }
 BENCHMARK(BM_BitBltConvert24To32)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
-void BM_BitBltConvert24To565(benchmark::State& state) {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Rgb565);
-    for (auto _ : state) {
-        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 2);
-}
+// A converting copy (24-bit picture onto a 16-bit screen), the generic path.
+void BM_BitBltConvert24To565(benchmark::State& state) { BitBltBetween(state, PixelFormat::Bgr24, PixelFormat::Rgb565); }
 BENCHMARK(BM_BitBltConvert24To565)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 // A true-colour picture onto an 8-bit screen: nearest palette entries through the inverse table.
-void BM_BitBltConvert24To8(benchmark::State& state) {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    Pair p(w, h, PixelFormat::Bgr24, PixelFormat::Indexed8);
-    for (auto _ : state) {
-        BitBlt(p.dst, 0, 0, w, h, p.src, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h);
-}
+void BM_BitBltConvert24To8(benchmark::State& state) { BitBltBetween(state, PixelFormat::Bgr24, PixelFormat::Indexed8); }
 BENCHMARK(BM_BitBltConvert24To8)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 // Picture display: a 3000x2000 picture shrunk onto a 1920x1080 area.
