@@ -85,7 +85,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     {
         // Keys are taken as keys, never as text, so the locale's compose table (a file of
-        // thousands of lines that libX11 parses when SDL opens its input method, about 6 ms)
+        // thousands of lines that libX11 parses when SDL opens its input method, 5-10 ms)
         // is never used: an empty one stands in while SDL starts. Nothing else runs yet.
         const bool ownCompose = !Set("XCOMPOSEFILE");
         if (ownCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
