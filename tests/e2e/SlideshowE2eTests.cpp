@@ -282,7 +282,7 @@ TEST_F(SlideshowE2e, AStartupErrorBoxStandsOnBlack) {
     ASSERT_EQ(x->Run({"xdotool", "key", "Escape"}), 0);
     std::optional<int> code = WaitExit(p, 20000);
     ASSERT_TRUE(code) << "the show did not end after the box";
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 0) << ReadFile(p.stderrPath);
 }
 
 // Only the program's own line: no display library may add one of its own (libwayland does,

@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +45,8 @@ XServer::XServer(int width, int height, int depth) {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, 2);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               // No reset when the last client leaves: screenshots and probes come and go.
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -68,9 +68,11 @@ XServer::XServer(int width, int height, int depth) {
         throw std::runtime_error("Xvfb did not start (" + screen + ")");
     }
     display_ = ":" + number.substr(0, end);
-    struct stat st {};
-    if (stat(("/tmp/.X11-unix/X" + number.substr(0, end)).c_str(), &st) != 0)
-        throw std::runtime_error("Xvfb socket missing for " + display_);
+    // Not the socket file: a server that had this number before may unlink it on its way out
+    // after the new one bound it; clients reach the server through the abstract socket anyway.
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot connect to Xvfb on " + display_);
+    XCloseDisplay(d);
 }
 
 XServer::~XServer() {
