@@ -10,99 +10,138 @@
 namespace effects::detail {
 namespace {
 
+// The byte layout (see teBlndWkPaths.h): (f, g) byte pairs times (m, -m) in one vpmaddubsw,
+// an arithmetic shift by Shift, and the quotients packed back to bytes and added to g.
+template <int Shift>
+struct BytesOp {
+    static constexpr Lanes kLanes = Lanes::kBytes;
+    __m256i pair;
+    TE_AVX2 explicit BytesOp(std::uint32_t m)
+        : pair(_mm256_set1_epi16(static_cast<short>((m & 0xFF) | ((0x100 - m) & 0xFF) << 8))) {}
+    TE_AVX2 __m256i operator()(__m256i f, __m256i g) const {
+        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(f, g), pair), Shift);
+        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(f, g), pair), Shift);
+        return _mm256_add_epi8(g, _mm256_packs_epi16(lo, hi));
+    }
+};
+
+// The 15/16-bit layouts: the word rule with the multiplier and shift of teBlndWkPaths.h.
 template <Lanes L>
-TE_AVX2 inline __m256i BlendVec(__m256i a, __m256i b, __m256i m, __m128i s) {
+struct PackedOp {
+    static constexpr Lanes kLanes = L;
     using K = LaneMasks<L>;
-    const __m256i low = _mm256_set1_epi32(static_cast<int>(K::kLow));
-    const __m256i high = _mm256_set1_epi32(static_cast<int>(K::kHigh));
-    const __m256i aL = _mm256_and_si256(a, low), bL = _mm256_and_si256(b, low);
-    const __m256i aH = _mm256_srli_epi32(_mm256_and_si256(a, high), K::kShift);
-    const __m256i bH = _mm256_srli_epi32(_mm256_and_si256(b, high), K::kShift);
-    const __m256i rL = _mm256_srl_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(aL, bL), m), s);
-    const __m256i rH = _mm256_srl_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(aH, bH), m), s);
-    return _mm256_or_si256(_mm256_and_si256(_mm256_add_epi32(rL, bL), low),
-                           _mm256_and_si256(_mm256_slli_epi32(_mm256_add_epi32(rH, bH), K::kShift), high));
-}
+    __m256i mul;
+    TE_AVX2 explicit PackedOp(std::uint32_t multiplier) : mul(_mm256_set1_epi32(static_cast<int>(multiplier))) {}
+    TE_AVX2 __m256i operator()(__m256i a, __m256i b) const {
+        const __m256i low = _mm256_set1_epi32(static_cast<int>(K::kLow));
+        const __m256i high = _mm256_set1_epi32(static_cast<int>(K::kHigh));
+        const __m256i bL = _mm256_and_si256(b, low);
+        const __m256i bH = _mm256_and_si256(b, high);
+        const __m256i dL = _mm256_sub_epi32(_mm256_and_si256(a, low), bL);
+        // The high group moved down by Shift leaves room for the product. Its difference fits
+        // 32 signed bits when the group's top bit is clear (5-5-5): then one shift serves.
+        __m256i dH;
+        if constexpr ((K::kHigh >> 31) == 0)
+            dH = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_and_si256(a, high), bH), K::kShift);
+        else
+            dH = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_and_si256(a, high), K::kShift), _mm256_srli_epi32(bH, K::kShift));
+        const __m256i xL = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(dL, mul), kPackedShift), bL);
+        const __m256i xH = _mm256_add_epi32(_mm256_mullo_epi32(dH, mul), bH);
+        return _mm256_or_si256(_mm256_and_si256(xL, low), _mm256_and_si256(xH, high));
+    }
+};
 
-// The byte layout per byte in 16-bit lanes (see teBlndWkPaths.h); w is the weight in every lane.
-TE_AVX2 inline __m256i BlendBytesVec(__m256i f, __m256i g, __m256i w) {
-    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-    const __m256i gl = _mm256_and_si256(g, lowBytes);
-    const __m256i pl = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(f, lowBytes), gl), w);
-    const __m256i ph = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(f, 8), _mm256_srli_epi16(g, 8)), w);
-    const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(pl, 8), gl);
-    const __m256i hi = _mm256_add_epi16(ph, _mm256_andnot_si256(lowBytes, g));
-    return _mm256_or_si256(_mm256_and_si256(lo, lowBytes), _mm256_andnot_si256(lowBytes, hi));
-}
+TE_AVX2 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+TE_AVX2 inline void Store(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+TE_AVX2 inline void Stream(std::uint8_t* p, __m256i v) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); }
+TE_AVX2 inline int MaskBits(__m256i mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
-template <Lanes L>
-TE_AVX2 inline __m256i BlendAny(__m256i a, __m256i b, __m256i m, __m128i s, __m256i w) {
-    if constexpr (L == Lanes::kBytes) return BlendBytesVec(a, b, w);
-    else return BlendVec<L>(a, b, m, s);
-}
-
-template <Lanes L, bool Skip>
-TE_AVX2 void BlendLoop(const PackedJob& job) {
+template <class Op>
+TE_AVX2 void BlendAll(const PackedJob& job, const Op& op) {
     std::uint8_t* w = job.work;
     const std::uint8_t* a = job.first;
     const std::uint8_t* b = job.second;
-    const __m256i m = _mm256_set1_epi32(static_cast<int>(job.m));
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
-    const __m256i wv = _mm256_set1_epi16(static_cast<short>(job.weight));
     std::size_t words = job.words;
-    if constexpr (!Skip) {
-        // Streaming stores need Work aligned to 32 bytes: a few scalar words first.
-        const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-        if (streaming) BlendScalarToBoundary<L, 32>(w, a, b, words, job.m, job.s);
-        // Four vectors a step keep more loads in flight than one.
-        auto fourAtATime = [&](auto store) TE_AVX2 {
-            for (; words >= 32; words -= 32, w += 128, a += 128, b += 128) {
-                const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-                const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-                const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
-                const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-                const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 64));
-                const __m256i y2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 64));
-                const __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 96));
-                const __m256i y3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 96));
-                store(w, BlendAny<L>(x0, y0, m, s, wv));
-                store(w + 32, BlendAny<L>(x1, y1, m, s, wv));
-                store(w + 64, BlendAny<L>(x2, y2, m, s, wv));
-                store(w + 96, BlendAny<L>(x3, y3, m, s, wv));
-            }
-        };
-        if (streaming) {
-            fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); });
-            _mm_sfence();
+    // Streaming stores need Work aligned to 32 bytes: a few scalar words first.
+    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+    if (streaming) BlendScalarToBoundary<Op::kLanes, 32>(w, a, b, words, job.m, job.s);
+    // Four vectors a step keep more loads in flight than one.
+    auto fourAtATime = [&](auto store) TE_AVX2 {
+        for (; words >= 32; words -= 32, w += 128, a += 128, b += 128) {
+            const __m256i x0 = Load(a), y0 = Load(b), x1 = Load(a + 32), y1 = Load(b + 32);
+            const __m256i x2 = Load(a + 64), y2 = Load(b + 64), x3 = Load(a + 96), y3 = Load(b + 96);
+            store(w, op(x0, y0));
+            store(w + 32, op(x1, y1));
+            store(w + 64, op(x2, y2));
+            store(w + 96, op(x3, y3));
+        }
+    };
+    if (streaming) {
+        fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { Stream(p, v); });
+        _mm_sfence();
+    } else {
+        fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { Store(p, v); });
+    }
+    for (; words >= 8; words -= 8, w += 32, a += 32, b += 32) Store(w, op(Load(a), Load(b)));
+    BlendWordsScalar<Op::kLanes, false>(w, a, b, words, job.m, job.s);
+}
+
+// With the skip rule: a cache line (two vectors) a step, once Work is aligned to 64 bytes. A
+// line whose words are all equal costs the loads and the compares; one with no equal word is
+// written as without the rule (streamed when the block is large). In a line that mixes the two,
+// the equal words are stored back with the value Work holds, so they stay as they are: cheaper
+// than vpmaskmovd, which some CPUs run slowly when the line is not in the cache.
+template <class Op>
+TE_AVX2 void BlendSkipping(const PackedJob& job, const Op& op) {
+    std::uint8_t* w = job.work;
+    const std::uint8_t* a = job.first;
+    const std::uint8_t* b = job.second;
+    std::size_t words = job.words;
+    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+    if (streaming) {
+        std::size_t head = ((64 - (reinterpret_cast<std::uintptr_t>(w) & 63)) & 63) / 4;
+        if (head > words) head = words;
+        BlendWordsScalar<Op::kLanes, true>(w, a, b, head, job.m, job.s);
+        w += head * 4, a += head * 4, b += head * 4, words -= head;
+    }
+    bool streamed = false;
+    for (; words >= 16; words -= 16, w += 64, a += 64, b += 64) {
+        const __m256i x0 = Load(a), y0 = Load(b), x1 = Load(a + 32), y1 = Load(b + 32);
+        const __m256i e0 = _mm256_cmpeq_epi32(x0, y0), e1 = _mm256_cmpeq_epi32(x1, y1);
+        const unsigned equal = unsigned(MaskBits(e0)) | unsigned(MaskBits(e1)) << 8;
+        if (equal == 0xFFFFu) continue;
+        if (equal == 0 && streaming) {
+            Stream(w, op(x0, y0)), Stream(w + 32, op(x1, y1));
+            streamed = true;
+        } else if (equal == 0) {
+            Store(w, op(x0, y0)), Store(w + 32, op(x1, y1));
         } else {
-            fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); });
+            Store(w, _mm256_blendv_epi8(op(x0, y0), Load(w), e0));
+            Store(w + 32, _mm256_blendv_epi8(op(x1, y1), Load(w + 32), e1));
         }
     }
-    std::size_t v = 0;
-    const std::size_t vectors = words / 8;
-    for (; v < vectors; ++v, w += 32, a += 32, b += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-        if constexpr (Skip) {
-            const __m256i equal = _mm256_cmpeq_epi32(x, y);
-            const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(equal));
-            if (bits == 0xFF) continue;
-            if (bits != 0) {
-                // Only the differing words may be written.
-                const __m256i differ = _mm256_xor_si256(equal, _mm256_set1_epi32(-1));
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(w), differ, BlendAny<L>(x, y, m, s, wv));
-                continue;
-            }
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), BlendAny<L>(x, y, m, s, wv));
-    }
-    BlendWordsScalar<L, Skip>(w, a, b, words % 8, job.m, job.s);
+    if (streamed) _mm_sfence();
+    BlendWordsScalar<Op::kLanes, true>(w, a, b, words, job.m, job.s);
+}
+
+template <class Op>
+TE_AVX2 void BlendWith(const PackedJob& job, const Op& op) {
+    if (job.skipEqual)
+        BlendSkipping(job, op);
+    else
+        BlendAll(job, op);
 }
 
 }  // namespace
 
 TE_AVX2 void BlendAvx2(const PackedJob& job) {
-    ForLayout(job, [&]<Lanes L, bool Skip>() { BlendLoop<L, Skip>(job); });
+    switch (job.lanes) {
+    case Lanes::kBytes:
+        if (job.s == 8) return BlendWith(job, BytesOp<8>(job.m));
+        return BlendWith(job, BytesOp<7>(job.weight / 2));
+    case Lanes::k555: return BlendWith(job, PackedOp<Lanes::k555>(PackedMultiplier(job)));
+    case Lanes::k565: return BlendWith(job, PackedOp<Lanes::k565>(PackedMultiplier(job)));
+    }
 }
 
 TE_AVX2 std::ptrdiff_t CountEqualAvx2(const std::uint8_t* a, const std::uint8_t* b, std::size_t words) {
@@ -115,17 +154,11 @@ TE_AVX2 std::ptrdiff_t CountEqualAvx2(const std::uint8_t* a, const std::uint8_t*
         __m256i acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
         std::size_t v = 0;
         for (; v + 2 <= n; v += 2, a += 64, b += 64) {
-            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-            const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-            const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
-            const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-            acc0 = _mm256_sub_epi32(acc0, _mm256_cmpeq_epi32(x0, y0));
-            acc1 = _mm256_sub_epi32(acc1, _mm256_cmpeq_epi32(x1, y1));
+            acc0 = _mm256_sub_epi32(acc0, _mm256_cmpeq_epi32(Load(a), Load(b)));
+            acc1 = _mm256_sub_epi32(acc1, _mm256_cmpeq_epi32(Load(a + 32), Load(b + 32)));
         }
         if (v < n) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-            acc0 = _mm256_sub_epi32(acc0, _mm256_cmpeq_epi32(x, y));
+            acc0 = _mm256_sub_epi32(acc0, _mm256_cmpeq_epi32(Load(a), Load(b)));
             a += 32;
             b += 32;
         }

@@ -1,6 +1,7 @@
 // The AVX-512 path: sixteen words a vector, masked loads and stores for the head, the tail and
 // the skipped words. The head aligns Work to 64 bytes when its address allows it, so no store
-// splits a cache line. Runs only when the dispatcher has seen AVX-512 F and BW.
+// splits a cache line and a vector is a line. Runs only when the dispatcher has seen AVX-512 F
+// and BW.
 #include "effects/kernels/teBlndWkPaths.h"
 
 #if defined(__x86_64__)
@@ -14,105 +15,158 @@
 namespace effects::detail {
 namespace {
 
+// The byte layout as on the AVX2 path (see teBlndWkAvx2.cpp).
+template <int Shift>
+struct BytesOp {
+    static constexpr Lanes kLanes = Lanes::kBytes;
+    __m512i pair;
+    TE_AVX512 explicit BytesOp(std::uint32_t m)
+        : pair(_mm512_set1_epi16(static_cast<short>((m & 0xFF) | ((0x100 - m) & 0xFF) << 8))) {}
+    TE_AVX512 __m512i operator()(__m512i f, __m512i g) const {
+        const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(f, g), pair), Shift);
+        const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(f, g), pair), Shift);
+        return _mm512_add_epi8(g, _mm512_packs_epi16(lo, hi));
+    }
+};
+
 template <Lanes L>
-TE_AVX512 inline __m512i BlendVec(__m512i a, __m512i b, __m512i m, __m128i s) {
+struct PackedOp {
+    static constexpr Lanes kLanes = L;
     using K = LaneMasks<L>;
-    const __m512i low = _mm512_set1_epi32(static_cast<int>(K::kLow));
-    const __m512i high = _mm512_set1_epi32(static_cast<int>(K::kHigh));
-    const __m512i aL = _mm512_and_si512(a, low), bL = _mm512_and_si512(b, low);
-    const __m512i aH = _mm512_srli_epi32(_mm512_and_si512(a, high), K::kShift);
-    const __m512i bH = _mm512_srli_epi32(_mm512_and_si512(b, high), K::kShift);
-    const __m512i rL = _mm512_srl_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(aL, bL), m), s);
-    const __m512i rH = _mm512_srl_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(aH, bH), m), s);
-    return _mm512_or_si512(_mm512_and_si512(_mm512_add_epi32(rL, bL), low),
-                           _mm512_and_si512(_mm512_slli_epi32(_mm512_add_epi32(rH, bH), K::kShift), high));
-}
+    __m512i mul;
+    TE_AVX512 explicit PackedOp(std::uint32_t multiplier) : mul(_mm512_set1_epi32(static_cast<int>(multiplier))) {}
+    TE_AVX512 __m512i operator()(__m512i a, __m512i b) const {
+        const __m512i low = _mm512_set1_epi32(static_cast<int>(K::kLow));
+        const __m512i high = _mm512_set1_epi32(static_cast<int>(K::kHigh));
+        const __m512i bL = _mm512_and_si512(b, low);
+        const __m512i bH = _mm512_and_si512(b, high);
+        const __m512i dL = _mm512_sub_epi32(_mm512_and_si512(a, low), bL);
+        // The high group moved down by Shift leaves room for the product. Its difference fits
+        // 32 signed bits when the group's top bit is clear (5-5-5): then one shift serves.
+        __m512i dH;
+        if constexpr ((K::kHigh >> 31) == 0)
+            dH = _mm512_srai_epi32(_mm512_sub_epi32(_mm512_and_si512(a, high), bH), K::kShift);
+        else
+            dH = _mm512_sub_epi32(_mm512_srli_epi32(_mm512_and_si512(a, high), K::kShift), _mm512_srli_epi32(bH, K::kShift));
+        const __m512i xL = _mm512_add_epi32(_mm512_srli_epi32(_mm512_mullo_epi32(dL, mul), kPackedShift), bL);
+        const __m512i xH = _mm512_add_epi32(_mm512_mullo_epi32(dH, mul), bH);
+        // (xL and low) or (xH and high) in one more step.
+        return _mm512_ternarylogic_epi32(_mm512_and_si512(xL, low), xH, high, 0xF8);
+    }
+};
 
-// The byte layout per byte in 16-bit lanes (see teBlndWkPaths.h); w is the weight in every lane.
-TE_AVX512 inline __m512i BlendBytesVec(__m512i f, __m512i g, __m512i w) {
-    const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
-    const __m512i highBytes = _mm512_set1_epi16(static_cast<short>(0xFF00));
-    const __m512i gl = _mm512_and_si512(g, lowBytes);
-    const __m512i pl = _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_and_si512(f, lowBytes), gl), w);
-    const __m512i ph = _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_srli_epi16(f, 8), _mm512_srli_epi16(g, 8)), w);
-    const __m512i lo = _mm512_add_epi16(_mm512_srli_epi16(pl, 8), gl);
-    const __m512i hi = _mm512_add_epi16(ph, _mm512_and_si512(g, highBytes));
-    // High byte of each lane from hi, low byte from lo.
-    return _mm512_ternarylogic_epi32(hi, lo, highBytes, 0xE4);
-}
+inline constexpr __mmask16 kAllLanes = 0xFFFF;
 
-template <Lanes L>
-TE_AVX512 inline __m512i BlendAny(__m512i a, __m512i b, __m512i m, __m128i s, __m512i w) {
-    if constexpr (L == Lanes::kBytes) return BlendBytesVec(a, b, w);
-    else return BlendVec<L>(a, b, m, s);
-}
+inline __mmask16 FirstLanes(std::size_t n) { return static_cast<__mmask16>((1u << n) - 1); }
 
 // One vector of up to 16 words; `lanes` selects the words that exist.
-template <Lanes L, bool Skip>
+template <bool Skip, class Op>
 TE_AVX512 inline void BlendMasked(std::uint8_t* w, const std::uint8_t* a, const std::uint8_t* b, __mmask16 lanes,
-                                  __m512i m, __m128i s, __m512i wv) {
+                                  const Op& op) {
     const __m512i x = _mm512_maskz_loadu_epi32(lanes, a);
     const __m512i y = _mm512_maskz_loadu_epi32(lanes, b);
     if constexpr (Skip) lanes = _mm512_mask_cmpneq_epi32_mask(lanes, x, y);
-    _mm512_mask_storeu_epi32(w, lanes, BlendAny<L>(x, y, m, s, wv));
+    _mm512_mask_storeu_epi32(w, lanes, op(x, y));
 }
 
-template <Lanes L, bool Skip>
-TE_AVX512 void BlendLoop(const PackedJob& job) {
+// The masked head up to Work's next 64-byte boundary, when Work sits on a word boundary.
+template <bool Skip, class Op>
+TE_AVX512 inline void AlignWork(std::uint8_t*& w, const std::uint8_t*& a, const std::uint8_t*& b, std::size_t& left,
+                                const Op& op) {
+    const std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(w) & 63;
+    if (misalign % 4 != 0 || misalign == 0) return;
+    std::size_t head = (64 - misalign) / 4;
+    if (head > left) head = left;
+    BlendMasked<Skip>(w, a, b, FirstLanes(head), op);
+    w += head * 4, a += head * 4, b += head * 4, left -= head;
+}
+
+template <class Op>
+TE_AVX512 void BlendAll(const PackedJob& job, const Op& op) {
     std::uint8_t* w = job.work;
     const std::uint8_t* a = job.first;
     const std::uint8_t* b = job.second;
     std::size_t left = job.words;
-    const __m512i m = _mm512_set1_epi32(static_cast<int>(job.m));
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
-    const __m512i wv = _mm512_set1_epi16(static_cast<short>(job.weight));
+    AlignWork<false>(w, a, b, left, op);
+    // Four vectors a step keep more loads in flight than one.
+    auto fourAtATime = [&](auto store) TE_AVX512 {
+        for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
+            const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
+            const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
+            const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
+            const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
+            store(w, op(x0, y0));
+            store(w + 64, op(x1, y1));
+            store(w + 128, op(x2, y2));
+            store(w + 192, op(x3, y3));
+        }
+    };
+    if (job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0) {
+        fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v); });
+        _mm_sfence();
+    } else {
+        fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_storeu_si512(p, v); });
+    }
+    for (; left >= 16; left -= 16, w += 64, a += 64, b += 64)
+        _mm512_storeu_si512(w, op(_mm512_loadu_si512(a), _mm512_loadu_si512(b)));
+    if (left > 0) BlendMasked<false>(w, a, b, FirstLanes(left), op);
+}
 
-    const std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(w) & 63;
-    if (misalign % 4 == 0 && misalign != 0) {
-        std::size_t head = (64 - misalign) / 4;
-        if (head > left) head = left;
-        BlendMasked<L, Skip>(w, a, b, static_cast<__mmask16>((1u << head) - 1), m, s, wv);
-        w += head * 4, a += head * 4, b += head * 4, left -= head;
-    }
-    if constexpr (!Skip) {
-        // Four vectors a step keep more loads in flight than one.
-        auto fourAtATime = [&](auto store) TE_AVX512 {
-            for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
-                const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
-                const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
-                const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
-                const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
-                store(w, BlendAny<L>(x0, y0, m, s, wv));
-                store(w + 64, BlendAny<L>(x1, y1, m, s, wv));
-                store(w + 128, BlendAny<L>(x2, y2, m, s, wv));
-                store(w + 192, BlendAny<L>(x3, y3, m, s, wv));
-            }
-        };
-        if (job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0) {
-            fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v); });
-            _mm_sfence();
-        } else {
-            fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_storeu_si512(p, v); });
+// With the skip rule: four lines a step. A step whose words are all equal costs the loads and
+// the compares. A line with no equal word is written as without the rule (streamed when the
+// block is large): a masked store costs more than a plain one even with every lane set.
+template <class Op>
+TE_AVX512 void BlendSkipping(const PackedJob& job, const Op& op) {
+    std::uint8_t* w = job.work;
+    const std::uint8_t* a = job.first;
+    const std::uint8_t* b = job.second;
+    std::size_t left = job.words;
+    AlignWork<true>(w, a, b, left, op);
+    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0;
+    bool streamed = false;
+    auto line = [&](std::uint8_t* to, __m512i x, __m512i y, __mmask16 differ) TE_AVX512 {
+        if (differ == kAllLanes && streaming) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(to), op(x, y));
+            streamed = true;
+        } else if (differ == kAllLanes) {
+            _mm512_storeu_si512(to, op(x, y));
+        } else if (differ != 0) {
+            _mm512_mask_storeu_epi32(to, differ, op(x, y));
         }
+    };
+    for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
+        const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
+        const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
+        const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
+        const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
+        const __mmask16 d0 = _mm512_cmpneq_epi32_mask(x0, y0), d1 = _mm512_cmpneq_epi32_mask(x1, y1);
+        const __mmask16 d2 = _mm512_cmpneq_epi32_mask(x2, y2), d3 = _mm512_cmpneq_epi32_mask(x3, y3);
+        if ((d0 | d1 | d2 | d3) == 0) continue;
+        line(w, x0, y0, d0), line(w + 64, x1, y1, d1), line(w + 128, x2, y2, d2), line(w + 192, x3, y3, d3);
     }
-    for (; left >= 16; left -= 16, w += 64, a += 64, b += 64) {
-        const __m512i x = _mm512_loadu_si512(a);
-        const __m512i y = _mm512_loadu_si512(b);
-        if constexpr (Skip) {
-            const __mmask16 differ = _mm512_cmpneq_epi32_mask(x, y);
-            if (differ == 0) continue;
-            _mm512_mask_storeu_epi32(w, differ, BlendAny<L>(x, y, m, s, wv));
-        } else {
-            _mm512_storeu_si512(w, BlendAny<L>(x, y, m, s, wv));
-        }
-    }
-    if (left > 0) BlendMasked<L, Skip>(w, a, b, static_cast<__mmask16>((1u << left) - 1), m, s, wv);
+    if (streamed) _mm_sfence();
+    for (; left >= 16; left -= 16, w += 64, a += 64, b += 64) BlendMasked<true>(w, a, b, kAllLanes, op);
+    if (left > 0) BlendMasked<true>(w, a, b, FirstLanes(left), op);
+}
+
+template <class Op>
+TE_AVX512 void BlendWith(const PackedJob& job, const Op& op) {
+    if (job.skipEqual)
+        BlendSkipping(job, op);
+    else
+        BlendAll(job, op);
 }
 
 }  // namespace
 
 TE_AVX512 void BlendAvx512(const PackedJob& job) {
-    ForLayout(job, [&]<Lanes L, bool Skip>() { BlendLoop<L, Skip>(job); });
+    switch (job.lanes) {
+    case Lanes::kBytes:
+        if (job.s == 8) return BlendWith(job, BytesOp<8>(job.m));
+        return BlendWith(job, BytesOp<7>(job.weight / 2));
+    case Lanes::k555: return BlendWith(job, PackedOp<Lanes::k555>(PackedMultiplier(job)));
+    case Lanes::k565: return BlendWith(job, PackedOp<Lanes::k565>(PackedMultiplier(job)));
+    }
 }
 
 TE_AVX512 std::ptrdiff_t CountEqualAvx512(const std::uint8_t* a, const std::uint8_t* b, std::size_t words) {
@@ -143,7 +197,7 @@ TE_AVX512 std::ptrdiff_t CountEqualAvx512(const std::uint8_t* a, const std::uint
     }
     const std::size_t tail = words % 16;
     if (tail > 0) {
-        const __mmask16 lanes = static_cast<__mmask16>((1u << tail) - 1);
+        const __mmask16 lanes = FirstLanes(tail);
         const __mmask16 e = _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_maskz_loadu_epi32(lanes, a),
                                                          _mm512_maskz_loadu_epi32(lanes, b));
         equal += __builtin_popcount(static_cast<unsigned>(e));

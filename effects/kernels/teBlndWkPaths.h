@@ -61,11 +61,16 @@ inline std::uint32_t BlendWord(std::uint32_t a, std::uint32_t b, std::uint32_t m
     return ((rL + bL) & K::kLow) | (((rH + bH) << K::kShift) & K::kHigh);
 }
 
-// The vector paths write the byte layout in a second form, per byte in 16-bit lanes:
-// g + floor((f - g) * w / 256), which is what the word rule yields for every byte. The signed
-// product of a byte difference and a weight of at most 128 fits 16 bits, so one 16-bit multiply
-// serves two bytes of each word, and its high byte is the floored quotient. The 15/16-bit
-// layouts and every scalar tail use BlendWord; the tests hold all forms to the per-field mix.
+// The vector paths compute the same words in forms that suit their instruction sets.
+// Bytes: per byte, g + floor((f - g) * w / 256), which is what the word rule yields for every
+// byte; the signed product of a byte difference and a weight of at most 128 fits 16 bits.
+// 15/16-bit: the weight is 8 * L (L = 1..16), so the lane groups are multiplied by L and shifted
+// by kPackedShift, constants of the loop instead of m and s; the bits the masks keep are the
+// same (the products stay below bit 32 for both forms), and the high group is put back with its
+// shift folded into the product. Every scalar word uses BlendWord; the tests hold all forms to
+// the per-field mix.
+inline constexpr unsigned kPackedShift = 5;
+inline std::uint32_t PackedMultiplier(const PackedJob& job) { return job.weight >> 3; }
 
 // Blocks may sit at any byte address, so words are moved with memcpy.
 inline std::uint32_t LoadWord(const std::uint8_t* p) {

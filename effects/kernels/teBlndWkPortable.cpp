@@ -1,6 +1,7 @@
-// The portable path: SSE2 (the x86-64 baseline) four words at a time, plain C++ elsewhere.
-// SSE2 has no 32-bit low multiply, so the 15/16-bit layouts build the product from the two
-// 32x32->64 multiplies; the byte layout needs only the 16-bit one (see teBlndWkPaths.h).
+// The portable path: SSE2 (the x86-64 baseline) four words a vector, plain C++ elsewhere.
+// SSE2 has neither the byte multiply-add of the wider paths nor a 32-bit low multiply: bytes
+// are widened to 16 bits, and the 15/16-bit products are built from two 16-bit multiplies
+// (the multiplier is at most 16, see teBlndWkPaths.h).
 #include "effects/kernels/teBlndWkPaths.h"
 
 #if defined(__SSE2__)
@@ -12,87 +13,136 @@ namespace effects::detail {
 #if defined(__SSE2__)
 namespace {
 
-inline __m128i MulLo32(__m128i x, __m128i m) {
-    const __m128i even = _mm_mul_epu32(x, m);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), m);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
+struct BytesOp {
+    static constexpr Lanes kLanes = Lanes::kBytes;
+    __m128i weight;
+    explicit BytesOp(std::uint32_t w) : weight(_mm_set1_epi16(static_cast<short>(w))) {}
+    __m128i operator()(__m128i f, __m128i g) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i gl = _mm_unpacklo_epi8(g, zero), gh = _mm_unpackhi_epi8(g, zero);
+        const __m128i ql = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(f, zero), gl), weight), 8);
+        const __m128i qh = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(f, zero), gh), weight), 8);
+        return _mm_add_epi8(g, _mm_packs_epi16(ql, qh));
+    }
+};
 
 template <Lanes L>
-inline __m128i BlendVec(__m128i a, __m128i b, __m128i m, __m128i s) {
+struct PackedOp {
+    static constexpr Lanes kLanes = L;
     using K = LaneMasks<L>;
-    const __m128i low = _mm_set1_epi32(static_cast<int>(K::kLow));
-    const __m128i high = _mm_set1_epi32(static_cast<int>(K::kHigh));
-    const __m128i aL = _mm_and_si128(a, low), bL = _mm_and_si128(b, low);
-    const __m128i aH = _mm_srli_epi32(_mm_and_si128(a, high), K::kShift);
-    const __m128i bH = _mm_srli_epi32(_mm_and_si128(b, high), K::kShift);
-    const __m128i rL = _mm_srl_epi32(MulLo32(_mm_sub_epi32(aL, bL), m), s);
-    const __m128i rH = _mm_srl_epi32(MulLo32(_mm_sub_epi32(aH, bH), m), s);
-    return _mm_or_si128(_mm_and_si128(_mm_add_epi32(rL, bL), low),
-                        _mm_and_si128(_mm_slli_epi32(_mm_add_epi32(rH, bH), K::kShift), high));
-}
+    __m128i mul;  // the multiplier in every 16-bit lane
+    explicit PackedOp(std::uint32_t multiplier) : mul(_mm_set1_epi16(static_cast<short>(multiplier))) {}
+    // x * multiplier modulo 2^32 in each 32-bit lane: the low half's product carries into the
+    // high half, whose own product needs only its low 16 bits.
+    __m128i Times(__m128i x) const {
+        return _mm_add_epi32(_mm_mullo_epi16(x, mul), _mm_slli_epi32(_mm_mulhi_epu16(x, mul), 16));
+    }
+    __m128i operator()(__m128i a, __m128i b) const {
+        const __m128i low = _mm_set1_epi32(static_cast<int>(K::kLow));
+        const __m128i high = _mm_set1_epi32(static_cast<int>(K::kHigh));
+        const __m128i bL = _mm_and_si128(b, low);
+        const __m128i bH = _mm_and_si128(b, high);
+        const __m128i dL = _mm_sub_epi32(_mm_and_si128(a, low), bL);
+        // The high group moved down by Shift leaves room for the product. Its difference fits
+        // 32 signed bits when the group's top bit is clear (5-5-5): then one shift serves.
+        __m128i dH;
+        if constexpr ((K::kHigh >> 31) == 0)
+            dH = _mm_srai_epi32(_mm_sub_epi32(_mm_and_si128(a, high), bH), K::kShift);
+        else
+            dH = _mm_sub_epi32(_mm_srli_epi32(_mm_and_si128(a, high), K::kShift), _mm_srli_epi32(bH, K::kShift));
+        const __m128i xL = _mm_add_epi32(_mm_srli_epi32(Times(dL), kPackedShift), bL);
+        const __m128i xH = _mm_add_epi32(Times(dH), bH);
+        return _mm_or_si128(_mm_and_si128(xL, low), _mm_and_si128(xH, high));
+    }
+};
 
-inline __m128i BlendBytesVec(__m128i f, __m128i g, __m128i w) {
-    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    const __m128i gl = _mm_and_si128(g, lowBytes);
-    const __m128i pl = _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(f, lowBytes), gl), w);
-    const __m128i ph = _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(f, 8), _mm_srli_epi16(g, 8)), w);
-    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(pl, 8), gl);
-    const __m128i hi = _mm_add_epi16(ph, _mm_andnot_si128(lowBytes, g));
-    return _mm_or_si128(_mm_and_si128(lo, lowBytes), _mm_andnot_si128(lowBytes, hi));
-}
+inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Stream(std::uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
+inline int MaskBits(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
 
-template <Lanes L>
-inline __m128i BlendAny(__m128i a, __m128i b, __m128i m, __m128i s, __m128i w) {
-    if constexpr (L == Lanes::kBytes) return BlendBytesVec(a, b, w);
-    else return BlendVec<L>(a, b, m, s);
-}
-
-template <Lanes L, bool Skip>
-void BlendLoop(const PackedJob& job) {
+template <class Op>
+void BlendAll(const PackedJob& job, const Op& op) {
     std::uint8_t* w = job.work;
     const std::uint8_t* a = job.first;
     const std::uint8_t* b = job.second;
-    const __m128i m = _mm_set1_epi32(static_cast<int>(job.m));  // _mm_mul_epu32 reads lanes 0 and 2
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(job.s));
-    const __m128i wv = _mm_set1_epi16(static_cast<short>(job.weight));
     std::size_t words = job.words;
-    if constexpr (!Skip) {
-        // Streaming stores need Work aligned to 16 bytes: a few scalar words first.
-        const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-        if (streaming) {
-            BlendScalarToBoundary<L, 16>(w, a, b, words, job.m, job.s);
-            for (; words >= 4; words -= 4, w += 16, a += 16, b += 16) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-                _mm_stream_si128(reinterpret_cast<__m128i*>(w), BlendAny<L>(x, y, m, s, wv));
+    // Streaming stores need Work aligned to 16 bytes: a few scalar words first.
+    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+    if (streaming) BlendScalarToBoundary<Op::kLanes, 16>(w, a, b, words, job.m, job.s);
+    // Four vectors a step keep more loads in flight than one.
+    auto fourAtATime = [&](auto store) {
+        for (; words >= 16; words -= 16, w += 64, a += 64, b += 64) {
+            const __m128i x0 = Load(a), y0 = Load(b), x1 = Load(a + 16), y1 = Load(b + 16);
+            const __m128i x2 = Load(a + 32), y2 = Load(b + 32), x3 = Load(a + 48), y3 = Load(b + 48);
+            store(w, op(x0, y0));
+            store(w + 16, op(x1, y1));
+            store(w + 32, op(x2, y2));
+            store(w + 48, op(x3, y3));
+        }
+    };
+    if (streaming) {
+        fourAtATime([](std::uint8_t* p, __m128i v) { Stream(p, v); });
+        _mm_sfence();
+    } else {
+        fourAtATime([](std::uint8_t* p, __m128i v) { Store(p, v); });
+    }
+    for (; words >= 4; words -= 4, w += 16, a += 16, b += 16) Store(w, op(Load(a), Load(b)));
+    BlendWordsScalar<Op::kLanes, false>(w, a, b, words, job.m, job.s);
+}
+
+// With the skip rule: a cache line a step once Work is aligned to 64 bytes, decided as on the
+// AVX2 path (teBlndWkAvx2.cpp).
+template <class Op>
+void BlendSkipping(const PackedJob& job, const Op& op) {
+    std::uint8_t* w = job.work;
+    const std::uint8_t* a = job.first;
+    const std::uint8_t* b = job.second;
+    std::size_t words = job.words;
+    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
+    if (streaming) {
+        std::size_t head = ((64 - (reinterpret_cast<std::uintptr_t>(w) & 63)) & 63) / 4;
+        if (head > words) head = words;
+        BlendWordsScalar<Op::kLanes, true>(w, a, b, head, job.m, job.s);
+        w += head * 4, a += head * 4, b += head * 4, words -= head;
+    }
+    bool streamed = false;
+    auto equalBits = [&](std::size_t at) { return unsigned(MaskBits(_mm_cmpeq_epi32(Load(a + at), Load(b + at)))); };
+    for (; words >= 16; words -= 16, w += 64, a += 64, b += 64) {
+        const unsigned equal = equalBits(0) | equalBits(16) << 4 | equalBits(32) << 8 | equalBits(48) << 12;
+        if (equal == 0xFFFFu) continue;
+        if (equal == 0 && streaming) {
+            for (std::size_t at = 0; at < 64; at += 16) Stream(w + at, op(Load(a + at), Load(b + at)));
+            streamed = true;
+        } else if (equal == 0) {
+            for (std::size_t at = 0; at < 64; at += 16) Store(w + at, op(Load(a + at), Load(b + at)));
+        } else {
+            for (std::size_t at = 0; at < 64; at += 16) {
+                const __m128i x = Load(a + at), y = Load(b + at), e = _mm_cmpeq_epi32(x, y);
+                Store(w + at, _mm_or_si128(_mm_and_si128(e, Load(w + at)), _mm_andnot_si128(e, op(x, y))));
             }
-            _mm_sfence();
         }
     }
-    const std::size_t vectors = words / 4;
-    for (std::size_t v = 0; v < vectors; ++v, w += 16, a += 16, b += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-        if constexpr (Skip) {
-            const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
-            if (equal == 0xF) continue;
-            if (equal != 0) {
-                // Mixed: only the differing words may be written.
-                BlendWordsScalar<L, true>(w, a, b, 4, job.m, job.s);
-                continue;
-            }
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), BlendAny<L>(x, y, m, s, wv));
-    }
-    BlendWordsScalar<L, Skip>(w, a, b, words % 4, job.m, job.s);
+    if (streamed) _mm_sfence();
+    BlendWordsScalar<Op::kLanes, true>(w, a, b, words, job.m, job.s);
+}
+
+template <class Op>
+void BlendWith(const PackedJob& job, const Op& op) {
+    if (job.skipEqual)
+        BlendSkipping(job, op);
+    else
+        BlendAll(job, op);
 }
 
 }  // namespace
 
 void BlendPortable(const PackedJob& job) {
-    ForLayout(job, [&]<Lanes L, bool Skip>() { BlendLoop<L, Skip>(job); });
+    switch (job.lanes) {
+    case Lanes::kBytes: return BlendWith(job, BytesOp(job.weight));
+    case Lanes::k555: return BlendWith(job, PackedOp<Lanes::k555>(PackedMultiplier(job)));
+    case Lanes::k565: return BlendWith(job, PackedOp<Lanes::k565>(PackedMultiplier(job)));
+    }
 }
 
 std::ptrdiff_t CountEqualPortable(const std::uint8_t* a, const std::uint8_t* b, std::size_t words) {
@@ -103,11 +153,7 @@ std::ptrdiff_t CountEqualPortable(const std::uint8_t* a, const std::uint8_t* b, 
     while (vectors > 0) {
         const std::size_t n = vectors < kChunk ? vectors : kChunk;
         __m128i acc = _mm_setzero_si128();
-        for (std::size_t v = 0; v < n; ++v, a += 16, b += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-            acc = _mm_sub_epi32(acc, _mm_cmpeq_epi32(x, y));
-        }
+        for (std::size_t v = 0; v < n; ++v, a += 16, b += 16) acc = _mm_sub_epi32(acc, _mm_cmpeq_epi32(Load(a), Load(b)));
         alignas(16) std::uint32_t lanes[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
         equal += std::ptrdiff_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];

@@ -2,6 +2,7 @@
 // addresses, with runs and scatterings of equal words: the bytes written (and the bytes left
 // alone around and inside the block) must be identical.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -210,6 +211,49 @@ TEST_P(AllPaths, StreamingStoresWriteWhatCachedStoresWrite) {
                 effects::BlendPacked(streamed.data(), dst.data(), src.data(), bytes, level, format, 0);
             }
             ASSERT_EQ(streamed.buffer, cached.buffer);
+        }
+    }
+}
+
+// The skip rule on each path, against the definition, over a block long enough for every kind
+// of step the vector loops take (all words equal, none, a mix), with cached and streaming
+// stores: a differing word gets the mix, an equal one keeps whatever Work held.
+TEST_P(AllPaths, SkipRuleKeepsWhatWorkHeldAtEqualWords) {
+    KERNEL_TEST_FORCE_PATH(scope, GetParam());
+    std::mt19937 rng(2718u + unsigned(GetParam()));
+    constexpr std::size_t kWords = 1200;
+    const auto src = RandomBytes(rng, kWords * 4);
+    auto dst = RandomBytes(rng, kWords * 4);
+    std::vector<bool> equal(kWords);
+    for (std::size_t i = 0; i < kWords; ++i) {
+        if (i < 400) equal[i] = (i / 37) % 2 == 0;          // runs longer than a vector step
+        else if (i < 800) equal[i] = rng() % 10 < 3;        // scattered
+        else equal[i] = i % 97 != 0;                        // nearly all equal
+        if (equal[i]) SetWord(dst, i, Word(src, i));
+        else if (Word(dst, i) == Word(src, i)) SetWord(dst, i, ~Word(src, i));
+    }
+    for (TTEKernelFormat format : {TTEKernelFormat::kf15Bit, TTEKernelFormat::kf16Bit, TTEKernelFormat::kf32Bit}) {
+        for (std::size_t threshold : {SIZE_MAX, std::size_t(0)}) {
+            for (std::size_t workOffset : {0, 4, 20, 2}) {
+                const int level = 1 + int(rng() % (IsPacked16(format) ? 31u : 254u));
+                SCOPED_TRACE(testing::Message() << "format " << int(format) << " level " << level << " threshold "
+                                                << threshold << " work offset " << workOffset);
+                const Placed initial = Place(RandomBytes(rng, kWords * 4), workOffset, rng);
+                Placed work = initial;
+                StreamingScope streaming(threshold);
+                effects::BlendPacked(work.data(), dst.data(), src.data(), std::ptrdiff_t(kWords * 4), level, format, 10);
+                for (std::size_t i = 0; i < kWords; ++i) {
+                    std::uint32_t got, held;
+                    std::memcpy(&got, work.data() + 4 * i, 4);
+                    std::memcpy(&held, initial.data() + 4 * i, 4);
+                    const std::uint32_t want = equal[i] ? held : ExpectedWord(format, Word(src, i), Word(dst, i), level);
+                    ASSERT_EQ(got, want) << "word " << i << (equal[i] ? " (equal)" : "");
+                }
+                ASSERT_TRUE(std::equal(work.buffer.begin(), work.buffer.begin() + std::ptrdiff_t(work.offset),
+                                       initial.buffer.begin()));
+                ASSERT_TRUE(std::equal(work.buffer.begin() + std::ptrdiff_t(work.offset + kWords * 4), work.buffer.end(),
+                                       initial.buffer.begin() + std::ptrdiff_t(initial.offset + kWords * 4)));
+            }
         }
     }
 }
