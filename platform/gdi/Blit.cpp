@@ -172,7 +172,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     if (!Live(dc)) return base::CLR_INVALID;
     const Surface s = detail::SurfaceOf(dc);
     const POINT at{detail::ClampCoord(detail::SurfaceX(dc, s.offset, x)), detail::ClampCoord(detail::SurfaceY(dc, s.offset, y))};
-    if (!detail::DrawClip(dc, s).Contains(at)) return base::CLR_INVALID;
+    if (!detail::DrawClipContains(dc, s, at)) return base::CLR_INVALID;
     const std::uint32_t value = detail::ColorToValue(*s.bitmap, color);
     detail::StoreRowFor(s.bitmap->Format())(s.bitmap->Row(at.y), at.x, 1, &value);
     if (s.target) s.target->Touched({at.x, at.y, at.x + 1, at.y + 1}, false);

@@ -80,6 +80,14 @@ Region DrawClip(DC* dc, const Surface& surface) {
     return r.Intersect(RECT{0, 0, surface.bitmap->Width(), surface.bitmap->Height()});
 }
 
+bool DrawClipContains(DC* dc, const Surface& surface, POINT at) {
+    if (!PtInRect(RECT{0, 0, surface.bitmap->Width(), surface.bitmap->Height()}, at)) return false;
+    // Inside the surface, a memory DC's device bounds hold the point too.
+    const POINT device{at.x - surface.offset.x, at.y - surface.offset.y};
+    if (dc->state.clip && !dc->state.clip->Contains(device)) return false;
+    return !dc->target || dc->target->VisibleRegion().Contains(device);
+}
+
 }  // namespace detail
 
 // ---- Creation ------------------------------------------------------------------------------

@@ -23,23 +23,31 @@ int Phase(const Bitmap& b, int x) { return base::BitsPerPixel(b.Format()) >= 8 ?
 
 // The pattern's rows as destination bytes for the columns of `rect`, one buffer per pattern row
 // that the rectangle meets; RowFor(y) picks the buffer for destination row y. In sub-byte
-// formats a buffer starts at the byte that holds rect.left, so it lines up with the rows.
+// formats a buffer starts at the byte that holds rect.left, so it lines up with the rows. Bits
+// past the rectangle's last pixel in the last byte are unspecified; every user masks them.
 class PatternRows {
 public:
     PatternRows(const Pattern& pattern, const Bitmap& dst, const RECT& rect) : pattern_(pattern) {
+        const int bpp = base::BitsPerPixel(dst.Format());
         const int phase = Phase(dst, rect.left);
         const int n = rect.width() + phase;
-        const std::size_t bytes = std::size_t((std::int64_t(n) * base::BitsPerPixel(dst.Format()) + 7) / 8);
+        const std::size_t bytes = std::size_t((std::int64_t(n) * bpp + 7) / 8);
+        // A row repeats every pattern.width pixels, so every 8 * pattern.width pixels in whole
+        // bytes: that many pixels are made and the bytes repeated over the rest of the row.
+        const int period = std::min(n, 8 * pattern.width);
+        const std::size_t periodBytes = std::size_t(pattern.width) * std::size_t(bpp);
         const StoreRowFn store = StoreRowFor(dst.Format());
-        std::vector<std::uint32_t> values(std::size_t(n), 0);
+        std::vector<std::uint32_t> values(std::size_t(period), 0);
         const int rows = std::min(pattern.height, rect.height());
         rows_.resize(std::size_t(pattern.height));
         for (int k = 0; k < rows; ++k) {
             const int y = rect.top + k;
-            for (int i = 0; i < n; ++i) values[std::size_t(i)] = pattern.At(rect.left - phase + i, y);
+            for (int i = 0; i < period; ++i) values[std::size_t(i)] = pattern.At(rect.left - phase + i, y);
             std::vector<std::uint8_t>& row = rows_[std::size_t(Slot(y))];
             row.assign(bytes, 0);
-            store(row.data(), 0, n, values.data());
+            store(row.data(), 0, period, values.data());
+            for (std::size_t at = periodBytes; at < bytes; at += periodBytes)
+                std::memcpy(row.data() + at, row.data(), std::min(periodBytes, bytes - at));
         }
     }
     const std::uint8_t* RowFor(int y) const { return rows_[std::size_t(Slot(y))].data(); }
@@ -99,26 +107,39 @@ void RunPatternTile(const RasterJob& job, const RECT& r) {
 
 // result = S xor (P and (D xor S)): where the pattern is all ones the destination stays, where it
 // is zero the source shows. Bitwise operations work byte by byte, so one loop serves all layouts.
+// The loop is left to the compiler to vectorize; on CPUs with AVX2 a copy compiled for it runs,
+// twice as wide as the x86-64 baseline, since the palette screens' dissolve is this loop.
+inline void DissolveBytes(std::uint8_t* __restrict d, const std::uint8_t* __restrict s,
+                          const std::uint8_t* __restrict p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) d[i] = std::uint8_t(s[i] ^ (p[i] & (d[i] ^ s[i])));
+}
+
+using DissolveBytesFn = void (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::size_t);
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void DissolveBytesAvx2(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p,
+                                                       std::size_t n) {
+    DissolveBytes(d, s, p, n);
+}
+#endif
+
+DissolveBytesFn DissolveBytesForCpu() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return &DissolveBytesAvx2;
+#endif
+    return &DissolveBytes;
+}
+
 void RunDissolve(const RasterJob& job, const RECT& r) {
+    static const DissolveBytesFn dissolve = DissolveBytesForCpu();
     const PatternRows rows(*job.pattern, *job.dst, r);
     const int bpp = PixelBytes(*job.dst);
     const std::size_t bytes = std::size_t(r.width()) * std::size_t(bpp);
     const Bitmap& src = *job.src->bitmap;
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::uint8_t* d = job.dst->Row(y) + std::size_t(r.left) * bpp;
-        const std::uint8_t* s = src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * bpp;
-        const std::uint8_t* p = rows.RowFor(y);
-        std::size_t i = 0;
-        for (; i + 8 <= bytes; i += 8) {
-            std::uint64_t dv, sv, pv;
-            std::memcpy(&dv, d + i, 8);
-            std::memcpy(&sv, s + i, 8);
-            std::memcpy(&pv, p + i, 8);
-            dv = sv ^ (pv & (dv ^ sv));
-            std::memcpy(d + i, &dv, 8);
-        }
-        for (; i < bytes; ++i) d[i] = std::uint8_t(s[i] ^ (p[i] & (d[i] ^ s[i])));
-    }
+    // Bottom row first: rows are stored bottom-up, so this walks memory forwards.
+    for (int y = r.bottom - 1; y >= r.top; --y)
+        dissolve(job.dst->Row(y) + std::size_t(r.left) * bpp, src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * bpp,
+                 rows.RowFor(y), bytes);
 }
 
 // Sub-byte formats: bitwise operations work on whole bytes too, as long as source and

@@ -22,6 +22,8 @@ Surface SurfaceOf(DC* dc);
 RECT DeviceBounds(DC* dc, const Surface& surface);
 // Surface coordinates: what drawing through dc may touch.
 Region DrawClip(DC* dc, const Surface& surface);
+// DrawClip(dc, surface).Contains(at), without building the region (one pixel's drawing).
+bool DrawClipContains(DC* dc, const Surface& surface, POINT at);
 
 // A brush as destination values tiled from the DC's brush origin; none for a hollow brush.
 // Monochrome patterns draw 0 bits in the text colour and 1 bits in the background colour.
