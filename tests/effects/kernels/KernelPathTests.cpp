@@ -3,7 +3,9 @@
 // alone around and inside the block) must be identical.
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "effects/kernels/teBlndWkPaths.h"
@@ -84,7 +86,7 @@ class FastPaths : public testing::TestWithParam<KernelPath> {};
 class AllPaths : public testing::TestWithParam<KernelPath> {};
 
 TEST_P(FastPaths, BlendWritesTheSameBytesAsPortable) {
-    if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
+    KERNEL_TEST_SKIP_WITHOUT(GetParam());
     std::mt19937 rng(424242u + unsigned(GetParam()));
     const TTEKernelFormat formats[] = {TTEKernelFormat::kf15Bit, TTEKernelFormat::kf16Bit, TTEKernelFormat::kf24Bit,
                                        TTEKernelFormat::kf32Bit};
@@ -144,7 +146,7 @@ TEST_P(FastPaths, BlendWritesTheSameBytesAsPortable) {
 // At the default threshold: a block just past it streams, Work at a word-aligned and at an odd
 // address (which cannot stream), with an odd tail.
 TEST_P(FastPaths, LargeBlocksWriteTheSameBytesAsPortable) {
-    if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
+    KERNEL_TEST_SKIP_WITHOUT(GetParam());
     std::mt19937 rng(8080u + unsigned(GetParam()));
     const std::size_t words = effects::detail::kStreamingBytes / 4 + 37;
     const auto srcBlock = RandomBytes(rng, words * 4), dstBlock = RandomBytes(rng, words * 4);
@@ -170,7 +172,7 @@ TEST_P(FastPaths, LargeBlocksWriteTheSameBytesAsPortable) {
 }
 
 TEST_P(AllPaths, CountEqualWordsMatchesAPlainCount) {
-    if (!effects::detail::CpuSupports(GetParam())) GTEST_SKIP() << "CPU lacks the path";
+    KERNEL_TEST_SKIP_WITHOUT(GetParam());
     std::mt19937 rng(777u + unsigned(GetParam()));
     PathScope scope(GetParam());
     for (std::size_t words : Lengths()) {
@@ -295,6 +297,24 @@ TEST(KernelPathChoice, ForcingSucceedsExactlyForSupportedPathsAndResetRestores) 
         EXPECT_EQ(effects::detail::ActiveKernelPath(), before);
     }
     EXPECT_TRUE(effects::detail::CpuSupports(KernelPath::kPortable));
+}
+
+// The dispatcher runs the widest path the CPU has. The line this prints is how the test log
+// tells which paths the path tests ran here and which they had to skip.
+TEST(KernelPathChoice, DispatcherPicksTheWidestPathTheCpuHas) {
+    std::string ran, skipped;
+    KernelPath widest = KernelPath::kPortable;
+    for (KernelPath path : {KernelPath::kPortable, KernelPath::kAvx2, KernelPath::kAvx512}) {
+        const bool supported = effects::detail::CpuSupports(path);
+        (supported ? ran : skipped) += std::string(" ") + PathName(path);
+        if (supported) widest = path;
+    }
+    effects::detail::ResetKernelPath();
+    EXPECT_EQ(effects::detail::ActiveKernelPath(), widest);
+    std::cout << "Kernel paths tested on this CPU:" << ran << "; not on this CPU:" << (skipped.empty() ? " none" : skipped)
+              << "; the dispatcher runs " << PathName(effects::detail::ActiveKernelPath()) << "\n";
+    RecordProperty("kernel_paths_tested", ran);
+    RecordProperty("kernel_paths_skipped", skipped);
 }
 
 }  // namespace

@@ -90,10 +90,14 @@ private:
     bool forced_;
 };
 
-// Skips the calling test when the CPU lacks the path.
+// Skip the calling test when the CPU lacks the path, saying so in the test log; the second one
+// also forces the path for the rest of the test.
+#define KERNEL_TEST_SKIP_WITHOUT(path)                                                             \
+    if (!effects::detail::CpuSupports(path))                                                       \
+    GTEST_SKIP() << "CPU lacks the " << kernel_test::PathName(path) << " path: not tested on this machine"
 #define KERNEL_TEST_FORCE_PATH(scope, path)                                                        \
-    kernel_test::PathScope scope(path);                                                            \
-    if (!scope.Forced()) GTEST_SKIP() << "CPU lacks the " << kernel_test::PathName(path) << " path"
+    KERNEL_TEST_SKIP_WITHOUT(path);                                                                \
+    kernel_test::PathScope scope(path)
 
 inline std::vector<std::uint8_t> RandomBytes(std::mt19937& rng, std::size_t n) {
     std::vector<std::uint8_t> bytes(n);
