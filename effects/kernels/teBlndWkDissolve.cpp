@@ -1,26 +1,14 @@
 // The ordered dissolve on plain device contexts: one raster operation per frame, whatever the
 // image size. The mask is the only state between frames; a cell once black stays black.
 #include <cassert>
-#include <utility>
 
 #include "effects/kernels/teBlndWk.h"
+#include "platform/base/ScopeExit.h"
+#include "platform/gdi/Guards.h"
 
 namespace effects {
 
 namespace {
-
-// Runs a clean-up step when the scope ends, also when an error passes.
-template <class Fn>
-class [[nodiscard]] ScopeExit {
-public:
-    explicit ScopeExit(Fn fn) : fn_(std::move(fn)) {}
-    ~ScopeExit() { fn_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    Fn fn_;
-};
 
 void TurnCells(gdi::HDC maskDC, int level) {
     for (int k = 1; k <= level; ++k) {
@@ -30,12 +18,10 @@ void TurnCells(gdi::HDC maskDC, int level) {
 }
 
 void TurnCells(gdi::HDC like, gdi::HBITMAP mask, int level) {
-    gdi::HDC maskDC = gdi::CreateCompatibleDC(like);
-    ScopeExit deleteDC([&] { gdi::DeleteDC(maskDC); });
-    gdi::HBITMAP previous = gdi::SelectObject(maskDC, mask);
-    assert(previous && "the dissolve mask is selected into another DC: pass that DC");
-    ScopeExit deselect([&] { gdi::SelectObject(maskDC, previous); });
-    TurnCells(maskDC, level);
+    const gdi::MemoryDC maskDC(like);
+    const gdi::SelectedObject<gdi::HBITMAP> selected(maskDC.get(), mask);
+    assert(selected.Selected() && "the dissolve mask is selected into another DC: pass that DC");
+    TurnCells(maskDC.get(), level);
 }
 
 }  // namespace
@@ -48,18 +34,16 @@ void DissolveFrameDC(gdi::HDC Work, gdi::HDC Dst, int Width, int Height, int Lev
     else
         TurnCells(Work, Mask, Level);
 
-    gdi::HBRUSH pattern = gdi::CreatePatternBrush(Mask);
-    ScopeExit deleteBrush([&] { gdi::DeleteObject(pattern); });
-    gdi::HBRUSH previousBrush = gdi::SelectObject(Work, pattern);
-    ScopeExit restoreBrush([&] { gdi::SelectObject(Work, previousBrush); });
+    const gdi::OwnedObject<gdi::HBRUSH> pattern(gdi::CreatePatternBrush(Mask));
+    const gdi::SelectedObject<gdi::HBRUSH> selected(Work, pattern.get());
     gdi::POINT previousOrigin{};
     gdi::SetBrushOrgEx(Work, 0, 0, &previousOrigin);
-    ScopeExit restoreOrigin([&] { gdi::SetBrushOrgEx(Work, previousOrigin.x, previousOrigin.y, nullptr); });
+    const base::ScopeExit restoreOrigin([&] { gdi::SetBrushOrgEx(Work, previousOrigin.x, previousOrigin.y, nullptr); });
     // A monochrome pattern draws its 0 bits in the text colour and its 1 bits in the background
     // colour; the operation needs them black and white.
     const gdi::COLORREF previousText = gdi::SetTextColor(Work, gdi::RGB(0, 0, 0));
     const gdi::COLORREF previousBack = gdi::SetBkColor(Work, gdi::RGB(255, 255, 255));
-    ScopeExit restoreColors([&] {
+    const base::ScopeExit restoreColors([&] {
         gdi::SetTextColor(Work, previousText);
         gdi::SetBkColor(Work, previousBack);
     });
