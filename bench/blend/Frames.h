@@ -78,19 +78,11 @@ inline const char* PathName(effects::detail::KernelPath path) {
 
 // Forces a kernel path for a benchmark's lifetime. When the CPU lacks it the benchmark is
 // skipped with a message that says so.
-class [[nodiscard]] ForcedPath {
+class [[nodiscard]] ForcedPath : public effects::detail::ScopedKernelPath {
 public:
-    ForcedPath(benchmark::State& state, effects::detail::KernelPath path)
-        : forced_(effects::detail::ForceKernelPath(path)) {
-        if (!forced_) state.SkipWithError((std::string("CPU lacks the ") + PathName(path) + " path").c_str());
+    ForcedPath(benchmark::State& state, effects::detail::KernelPath path) : ScopedKernelPath(path) {
+        if (!Forced()) state.SkipWithError((std::string("CPU lacks the ") + PathName(path) + " path").c_str());
     }
-    ~ForcedPath() { effects::detail::ResetKernelPath(); }
-    bool Forced() const { return forced_; }
-    ForcedPath(const ForcedPath&) = delete;
-    ForcedPath& operator=(const ForcedPath&) = delete;
-
-private:
-    bool forced_;
 };
 
 }  // namespace blend_bench

@@ -91,6 +91,19 @@ bool ForceKernelPath(KernelPath path);
 // Back to the automatic choice.
 void ResetKernelPath();
 
+// Forces a path for a scope, when the CPU has it; the automatic choice comes back afterwards.
+class [[nodiscard]] ScopedKernelPath {
+public:
+    explicit ScopedKernelPath(KernelPath path) : forced_(ForceKernelPath(path)) {}
+    ~ScopedKernelPath() { ResetKernelPath(); }
+    bool Forced() const { return forced_; }
+    ScopedKernelPath(const ScopedKernelPath&) = delete;
+    ScopedKernelPath& operator=(const ScopedKernelPath&) = delete;
+
+private:
+    bool forced_;
+};
+
 // Blocks of at least this many bytes are written with streaming stores on the vector paths
 // (4 MiB unless changed). Benchmarks move it to compare the two store kinds on one frame size.
 std::size_t StreamingThreshold();

@@ -58,22 +58,19 @@ TE_AVX2 inline int MaskBits(__m256i mask) { return _mm256_movemask_ps(_mm256_cas
 
 template <class Op>
 TE_AVX2 void BlendAll(const PackedJob& job, const Op& op) {
-    std::uint8_t* w = job.work;
-    const std::uint8_t* a = job.first;
-    const std::uint8_t* b = job.second;
-    std::size_t words = job.words;
+    Cursor c(job);
     // Streaming stores need Work aligned to 32 bytes: a few scalar words first.
-    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-    if (streaming) BlendScalarToBoundary<Op::kLanes, 32>(w, a, b, words, job.m, job.s);
+    const bool streaming = job.streamStores && c.WorkOnWord();
+    if (streaming) BlendScalarToBoundary<Op::kLanes, false>(c, 32, job);
     // Four vectors a step keep more loads in flight than one.
     auto fourAtATime = [&](auto store) TE_AVX2 {
-        for (; words >= 32; words -= 32, w += 128, a += 128, b += 128) {
-            const __m256i x0 = Load(a), y0 = Load(b), x1 = Load(a + 32), y1 = Load(b + 32);
-            const __m256i x2 = Load(a + 64), y2 = Load(b + 64), x3 = Load(a + 96), y3 = Load(b + 96);
-            store(w, op(x0, y0));
-            store(w + 32, op(x1, y1));
-            store(w + 64, op(x2, y2));
-            store(w + 96, op(x3, y3));
+        for (; c.words >= 32; c.Advance(32)) {
+            const __m256i x0 = Load(c.a), y0 = Load(c.b), x1 = Load(c.a + 32), y1 = Load(c.b + 32);
+            const __m256i x2 = Load(c.a + 64), y2 = Load(c.b + 64), x3 = Load(c.a + 96), y3 = Load(c.b + 96);
+            store(c.w, op(x0, y0));
+            store(c.w + 32, op(x1, y1));
+            store(c.w + 64, op(x2, y2));
+            store(c.w + 96, op(x3, y3));
         }
     };
     if (streaming) {
@@ -82,8 +79,8 @@ TE_AVX2 void BlendAll(const PackedJob& job, const Op& op) {
     } else {
         fourAtATime([](std::uint8_t* p, __m256i v) TE_AVX2 { Store(p, v); });
     }
-    for (; words >= 8; words -= 8, w += 32, a += 32, b += 32) Store(w, op(Load(a), Load(b)));
-    BlendWordsScalar<Op::kLanes, false>(w, a, b, words, job.m, job.s);
+    for (; c.words >= 8; c.Advance(8)) Store(c.w, op(Load(c.a), Load(c.b)));
+    BlendScalar<Op::kLanes, false>(c, c.words, job);
 }
 
 // With the skip rule: a cache line (two vectors) a step, once Work is aligned to 64 bytes. A
@@ -93,35 +90,27 @@ TE_AVX2 void BlendAll(const PackedJob& job, const Op& op) {
 // than vpmaskmovd, which some CPUs run slowly when the line is not in the cache.
 template <class Op>
 TE_AVX2 void BlendSkipping(const PackedJob& job, const Op& op) {
-    std::uint8_t* w = job.work;
-    const std::uint8_t* a = job.first;
-    const std::uint8_t* b = job.second;
-    std::size_t words = job.words;
-    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-    if (streaming) {
-        std::size_t head = ((64 - (reinterpret_cast<std::uintptr_t>(w) & 63)) & 63) / 4;
-        if (head > words) head = words;
-        BlendWordsScalar<Op::kLanes, true>(w, a, b, head, job.m, job.s);
-        w += head * 4, a += head * 4, b += head * 4, words -= head;
-    }
+    Cursor c(job);
+    const bool streaming = job.streamStores && c.WorkOnWord();
+    if (streaming) BlendScalarToBoundary<Op::kLanes, true>(c, 64, job);
     bool streamed = false;
-    for (; words >= 16; words -= 16, w += 64, a += 64, b += 64) {
-        const __m256i x0 = Load(a), y0 = Load(b), x1 = Load(a + 32), y1 = Load(b + 32);
+    for (; c.words >= 16; c.Advance(16)) {
+        const __m256i x0 = Load(c.a), y0 = Load(c.b), x1 = Load(c.a + 32), y1 = Load(c.b + 32);
         const __m256i e0 = _mm256_cmpeq_epi32(x0, y0), e1 = _mm256_cmpeq_epi32(x1, y1);
         const unsigned equal = unsigned(MaskBits(e0)) | unsigned(MaskBits(e1)) << 8;
         if (equal == 0xFFFFu) continue;
         if (equal == 0 && streaming) {
-            Stream(w, op(x0, y0)), Stream(w + 32, op(x1, y1));
+            Stream(c.w, op(x0, y0)), Stream(c.w + 32, op(x1, y1));
             streamed = true;
         } else if (equal == 0) {
-            Store(w, op(x0, y0)), Store(w + 32, op(x1, y1));
+            Store(c.w, op(x0, y0)), Store(c.w + 32, op(x1, y1));
         } else {
-            Store(w, _mm256_blendv_epi8(op(x0, y0), Load(w), e0));
-            Store(w + 32, _mm256_blendv_epi8(op(x1, y1), Load(w + 32), e1));
+            Store(c.w, _mm256_blendv_epi8(op(x0, y0), Load(c.w), e0));
+            Store(c.w + 32, _mm256_blendv_epi8(op(x1, y1), Load(c.w + 32), e1));
         }
     }
     if (streamed) _mm_sfence();
-    BlendWordsScalar<Op::kLanes, true>(w, a, b, words, job.m, job.s);
+    BlendScalar<Op::kLanes, true>(c, c.words, job);
 }
 
 template <class Op>

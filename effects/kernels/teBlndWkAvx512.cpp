@@ -59,57 +59,52 @@ inline constexpr __mmask16 kAllLanes = 0xFFFF;
 
 inline __mmask16 FirstLanes(std::size_t n) { return static_cast<__mmask16>((1u << n) - 1); }
 
-// One vector of up to 16 words; `lanes` selects the words that exist.
+// The next n (1..16) words in one vector, moving past them. With Skip, only the words that
+// differ are written.
 template <bool Skip, class Op>
-TE_AVX512 inline void BlendMasked(std::uint8_t* w, const std::uint8_t* a, const std::uint8_t* b, __mmask16 lanes,
-                                  const Op& op) {
-    const __m512i x = _mm512_maskz_loadu_epi32(lanes, a);
-    const __m512i y = _mm512_maskz_loadu_epi32(lanes, b);
+TE_AVX512 inline void BlendMasked(Cursor& c, std::size_t n, const Op& op) {
+    __mmask16 lanes = FirstLanes(n);
+    const __m512i x = _mm512_maskz_loadu_epi32(lanes, c.a);
+    const __m512i y = _mm512_maskz_loadu_epi32(lanes, c.b);
     if constexpr (Skip) lanes = _mm512_mask_cmpneq_epi32_mask(lanes, x, y);
-    _mm512_mask_storeu_epi32(w, lanes, op(x, y));
+    _mm512_mask_storeu_epi32(c.w, lanes, op(x, y));
+    c.Advance(n);
 }
 
 // The masked head up to Work's next 64-byte boundary, when Work sits on a word boundary.
 template <bool Skip, class Op>
-TE_AVX512 inline void AlignWork(std::uint8_t*& w, const std::uint8_t*& a, const std::uint8_t*& b, std::size_t& left,
-                                const Op& op) {
-    const std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(w) & 63;
+TE_AVX512 inline void AlignWork(Cursor& c, const Op& op) {
+    const std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(c.w) & 63;
     if (misalign % 4 != 0 || misalign == 0) return;
-    std::size_t head = (64 - misalign) / 4;
-    if (head > left) head = left;
-    BlendMasked<Skip>(w, a, b, FirstLanes(head), op);
-    w += head * 4, a += head * 4, b += head * 4, left -= head;
+    const std::size_t head = (64 - misalign) / 4;
+    BlendMasked<Skip>(c, head < c.words ? head : c.words, op);
 }
 
 template <class Op>
 TE_AVX512 void BlendAll(const PackedJob& job, const Op& op) {
-    std::uint8_t* w = job.work;
-    const std::uint8_t* a = job.first;
-    const std::uint8_t* b = job.second;
-    std::size_t left = job.words;
-    AlignWork<false>(w, a, b, left, op);
+    Cursor c(job);
+    if (c.words > 0) AlignWork<false>(c, op);
     // Four vectors a step keep more loads in flight than one.
     auto fourAtATime = [&](auto store) TE_AVX512 {
-        for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
-            const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
-            const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
-            const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
-            const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
-            store(w, op(x0, y0));
-            store(w + 64, op(x1, y1));
-            store(w + 128, op(x2, y2));
-            store(w + 192, op(x3, y3));
+        for (; c.words >= 64; c.Advance(64)) {
+            const __m512i x0 = _mm512_loadu_si512(c.a), y0 = _mm512_loadu_si512(c.b);
+            const __m512i x1 = _mm512_loadu_si512(c.a + 64), y1 = _mm512_loadu_si512(c.b + 64);
+            const __m512i x2 = _mm512_loadu_si512(c.a + 128), y2 = _mm512_loadu_si512(c.b + 128);
+            const __m512i x3 = _mm512_loadu_si512(c.a + 192), y3 = _mm512_loadu_si512(c.b + 192);
+            store(c.w, op(x0, y0));
+            store(c.w + 64, op(x1, y1));
+            store(c.w + 128, op(x2, y2));
+            store(c.w + 192, op(x3, y3));
         }
     };
-    if (job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0) {
+    if (job.streamStores && (reinterpret_cast<std::uintptr_t>(c.w) & 63) == 0) {
         fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v); });
         _mm_sfence();
     } else {
         fourAtATime([](std::uint8_t* p, __m512i v) TE_AVX512 { _mm512_storeu_si512(p, v); });
     }
-    for (; left >= 16; left -= 16, w += 64, a += 64, b += 64)
-        _mm512_storeu_si512(w, op(_mm512_loadu_si512(a), _mm512_loadu_si512(b)));
-    if (left > 0) BlendMasked<false>(w, a, b, FirstLanes(left), op);
+    for (; c.words >= 16; c.Advance(16)) _mm512_storeu_si512(c.w, op(_mm512_loadu_si512(c.a), _mm512_loadu_si512(c.b)));
+    if (c.words > 0) BlendMasked<false>(c, c.words, op);
 }
 
 // With the skip rule: four lines a step. A step whose words are all equal costs the loads and
@@ -117,12 +112,9 @@ TE_AVX512 void BlendAll(const PackedJob& job, const Op& op) {
 // block is large): a masked store costs more than a plain one even with every lane set.
 template <class Op>
 TE_AVX512 void BlendSkipping(const PackedJob& job, const Op& op) {
-    std::uint8_t* w = job.work;
-    const std::uint8_t* a = job.first;
-    const std::uint8_t* b = job.second;
-    std::size_t left = job.words;
-    AlignWork<true>(w, a, b, left, op);
-    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 63) == 0;
+    Cursor c(job);
+    if (c.words > 0) AlignWork<true>(c, op);
+    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(c.w) & 63) == 0;
     bool streamed = false;
     auto line = [&](std::uint8_t* to, __m512i x, __m512i y, __mmask16 differ) TE_AVX512 {
         if (differ == kAllLanes && streaming) {
@@ -134,19 +126,18 @@ TE_AVX512 void BlendSkipping(const PackedJob& job, const Op& op) {
             _mm512_mask_storeu_epi32(to, differ, op(x, y));
         }
     };
-    for (; left >= 64; left -= 64, w += 256, a += 256, b += 256) {
-        const __m512i x0 = _mm512_loadu_si512(a), y0 = _mm512_loadu_si512(b);
-        const __m512i x1 = _mm512_loadu_si512(a + 64), y1 = _mm512_loadu_si512(b + 64);
-        const __m512i x2 = _mm512_loadu_si512(a + 128), y2 = _mm512_loadu_si512(b + 128);
-        const __m512i x3 = _mm512_loadu_si512(a + 192), y3 = _mm512_loadu_si512(b + 192);
+    for (; c.words >= 64; c.Advance(64)) {
+        const __m512i x0 = _mm512_loadu_si512(c.a), y0 = _mm512_loadu_si512(c.b);
+        const __m512i x1 = _mm512_loadu_si512(c.a + 64), y1 = _mm512_loadu_si512(c.b + 64);
+        const __m512i x2 = _mm512_loadu_si512(c.a + 128), y2 = _mm512_loadu_si512(c.b + 128);
+        const __m512i x3 = _mm512_loadu_si512(c.a + 192), y3 = _mm512_loadu_si512(c.b + 192);
         const __mmask16 d0 = _mm512_cmpneq_epi32_mask(x0, y0), d1 = _mm512_cmpneq_epi32_mask(x1, y1);
         const __mmask16 d2 = _mm512_cmpneq_epi32_mask(x2, y2), d3 = _mm512_cmpneq_epi32_mask(x3, y3);
         if ((d0 | d1 | d2 | d3) == 0) continue;
-        line(w, x0, y0, d0), line(w + 64, x1, y1, d1), line(w + 128, x2, y2, d2), line(w + 192, x3, y3, d3);
+        line(c.w, x0, y0, d0), line(c.w + 64, x1, y1, d1), line(c.w + 128, x2, y2, d2), line(c.w + 192, x3, y3, d3);
     }
     if (streamed) _mm_sfence();
-    for (; left >= 16; left -= 16, w += 64, a += 64, b += 64) BlendMasked<true>(w, a, b, kAllLanes, op);
-    if (left > 0) BlendMasked<true>(w, a, b, FirstLanes(left), op);
+    while (c.words > 0) BlendMasked<true>(c, c.words < 16 ? c.words : 16, op);
 }
 
 template <class Op>

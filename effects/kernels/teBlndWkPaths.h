@@ -90,15 +90,30 @@ inline void BlendWordsScalar(std::uint8_t* w, const std::uint8_t* a, const std::
     }
 }
 
-// Blends in scalar the words before Work's next `Align`-byte boundary (all of them when fewer)
-// and moves the cursors past them, so that the vector loop after it may store aligned.
-template <Lanes L, std::uintptr_t Align>
-inline void BlendScalarToBoundary(std::uint8_t*& w, const std::uint8_t*& a, const std::uint8_t*& b, std::size_t& words,
-                                  std::uint32_t m, unsigned s) {
-    std::size_t head = ((Align - (reinterpret_cast<std::uintptr_t>(w) & (Align - 1))) & (Align - 1)) / 4;
-    if (head > words) head = words;
-    BlendWordsScalar<L, false>(w, a, b, head, m, s);
-    w += head * 4, a += head * 4, b += head * 4, words -= head;
+// Where a loop over a job stands: Work and the two sources at the next word, and the words left.
+struct Cursor {
+    std::uint8_t* w;
+    const std::uint8_t* a;
+    const std::uint8_t* b;
+    std::size_t words;
+    explicit Cursor(const PackedJob& job) : w(job.work), a(job.first), b(job.second), words(job.words) {}
+    void Advance(std::size_t n) { w += 4 * n, a += 4 * n, b += 4 * n, words -= n; }
+    bool WorkOnWord() const { return (reinterpret_cast<std::uintptr_t>(w) & 3) == 0; }
+};
+
+// Blends the next n words in scalar and moves past them.
+template <Lanes L, bool Skip>
+inline void BlendScalar(Cursor& c, std::size_t n, const PackedJob& job) {
+    BlendWordsScalar<L, Skip>(c.w, c.a, c.b, n, job.m, job.s);
+    c.Advance(n);
+}
+
+// Blends in scalar the words before Work's next `align`-byte boundary (all of them when fewer),
+// so that the vector loop after it may store aligned.
+template <Lanes L, bool Skip>
+inline void BlendScalarToBoundary(Cursor& c, std::uintptr_t align, const PackedJob& job) {
+    const std::size_t head = ((align - (reinterpret_cast<std::uintptr_t>(c.w) & (align - 1))) & (align - 1)) / 4;
+    BlendScalar<L, Skip>(c, head < c.words ? head : c.words, job);
 }
 
 inline std::ptrdiff_t CountEqualScalar(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {

@@ -63,22 +63,19 @@ inline int MaskBits(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask
 
 template <class Op>
 void BlendAll(const PackedJob& job, const Op& op) {
-    std::uint8_t* w = job.work;
-    const std::uint8_t* a = job.first;
-    const std::uint8_t* b = job.second;
-    std::size_t words = job.words;
+    Cursor c(job);
     // Streaming stores need Work aligned to 16 bytes: a few scalar words first.
-    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-    if (streaming) BlendScalarToBoundary<Op::kLanes, 16>(w, a, b, words, job.m, job.s);
+    const bool streaming = job.streamStores && c.WorkOnWord();
+    if (streaming) BlendScalarToBoundary<Op::kLanes, false>(c, 16, job);
     // Four vectors a step keep more loads in flight than one.
     auto fourAtATime = [&](auto store) {
-        for (; words >= 16; words -= 16, w += 64, a += 64, b += 64) {
-            const __m128i x0 = Load(a), y0 = Load(b), x1 = Load(a + 16), y1 = Load(b + 16);
-            const __m128i x2 = Load(a + 32), y2 = Load(b + 32), x3 = Load(a + 48), y3 = Load(b + 48);
-            store(w, op(x0, y0));
-            store(w + 16, op(x1, y1));
-            store(w + 32, op(x2, y2));
-            store(w + 48, op(x3, y3));
+        for (; c.words >= 16; c.Advance(16)) {
+            const __m128i x0 = Load(c.a), y0 = Load(c.b), x1 = Load(c.a + 16), y1 = Load(c.b + 16);
+            const __m128i x2 = Load(c.a + 32), y2 = Load(c.b + 32), x3 = Load(c.a + 48), y3 = Load(c.b + 48);
+            store(c.w, op(x0, y0));
+            store(c.w + 16, op(x1, y1));
+            store(c.w + 32, op(x2, y2));
+            store(c.w + 48, op(x3, y3));
         }
     };
     if (streaming) {
@@ -87,44 +84,37 @@ void BlendAll(const PackedJob& job, const Op& op) {
     } else {
         fourAtATime([](std::uint8_t* p, __m128i v) { Store(p, v); });
     }
-    for (; words >= 4; words -= 4, w += 16, a += 16, b += 16) Store(w, op(Load(a), Load(b)));
-    BlendWordsScalar<Op::kLanes, false>(w, a, b, words, job.m, job.s);
+    for (; c.words >= 4; c.Advance(4)) Store(c.w, op(Load(c.a), Load(c.b)));
+    BlendScalar<Op::kLanes, false>(c, c.words, job);
 }
 
 // With the skip rule: a cache line a step once Work is aligned to 64 bytes, decided as on the
-// AVX2 path (teBlndWkAvx2.cpp).
+// AVX2 path (teBlndWkAvx2.cpp). The vectors are loaded again for the arithmetic (from L1)
+// rather than kept: sixteen registers do not hold a line's inputs, masks and constants.
 template <class Op>
 void BlendSkipping(const PackedJob& job, const Op& op) {
-    std::uint8_t* w = job.work;
-    const std::uint8_t* a = job.first;
-    const std::uint8_t* b = job.second;
-    std::size_t words = job.words;
-    const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(w) & 3) == 0;
-    if (streaming) {
-        std::size_t head = ((64 - (reinterpret_cast<std::uintptr_t>(w) & 63)) & 63) / 4;
-        if (head > words) head = words;
-        BlendWordsScalar<Op::kLanes, true>(w, a, b, head, job.m, job.s);
-        w += head * 4, a += head * 4, b += head * 4, words -= head;
-    }
+    Cursor c(job);
+    const bool streaming = job.streamStores && c.WorkOnWord();
+    if (streaming) BlendScalarToBoundary<Op::kLanes, true>(c, 64, job);
     bool streamed = false;
-    auto equalBits = [&](std::size_t at) { return unsigned(MaskBits(_mm_cmpeq_epi32(Load(a + at), Load(b + at)))); };
-    for (; words >= 16; words -= 16, w += 64, a += 64, b += 64) {
+    auto equalBits = [&](std::size_t at) { return unsigned(MaskBits(_mm_cmpeq_epi32(Load(c.a + at), Load(c.b + at)))); };
+    for (; c.words >= 16; c.Advance(16)) {
         const unsigned equal = equalBits(0) | equalBits(16) << 4 | equalBits(32) << 8 | equalBits(48) << 12;
         if (equal == 0xFFFFu) continue;
         if (equal == 0 && streaming) {
-            for (std::size_t at = 0; at < 64; at += 16) Stream(w + at, op(Load(a + at), Load(b + at)));
+            for (std::size_t at = 0; at < 64; at += 16) Stream(c.w + at, op(Load(c.a + at), Load(c.b + at)));
             streamed = true;
         } else if (equal == 0) {
-            for (std::size_t at = 0; at < 64; at += 16) Store(w + at, op(Load(a + at), Load(b + at)));
+            for (std::size_t at = 0; at < 64; at += 16) Store(c.w + at, op(Load(c.a + at), Load(c.b + at)));
         } else {
             for (std::size_t at = 0; at < 64; at += 16) {
-                const __m128i x = Load(a + at), y = Load(b + at), e = _mm_cmpeq_epi32(x, y);
-                Store(w + at, _mm_or_si128(_mm_and_si128(e, Load(w + at)), _mm_andnot_si128(e, op(x, y))));
+                const __m128i x = Load(c.a + at), y = Load(c.b + at), e = _mm_cmpeq_epi32(x, y);
+                Store(c.w + at, _mm_or_si128(_mm_and_si128(e, Load(c.w + at)), _mm_andnot_si128(e, op(x, y))));
             }
         }
     }
     if (streamed) _mm_sfence();
-    BlendWordsScalar<Op::kLanes, true>(w, a, b, words, job.m, job.s);
+    BlendScalar<Op::kLanes, true>(c, c.words, job);
 }
 
 template <class Op>

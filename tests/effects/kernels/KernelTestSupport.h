@@ -78,17 +78,7 @@ inline std::string PathParamName(const testing::TestParamInfo<KernelPath>& info)
 inline const auto kAllPaths = testing::Values(KernelPath::kPortable, KernelPath::kAvx2, KernelPath::kAvx512);
 
 // Forces a path for the test's lifetime; the automatic choice comes back afterwards.
-class [[nodiscard]] PathScope {
-public:
-    explicit PathScope(KernelPath path) : forced_(effects::detail::ForceKernelPath(path)) {}
-    ~PathScope() { effects::detail::ResetKernelPath(); }
-    bool Forced() const { return forced_; }
-    PathScope(const PathScope&) = delete;
-    PathScope& operator=(const PathScope&) = delete;
-
-private:
-    bool forced_;
-};
+using PathScope = effects::detail::ScopedKernelPath;
 
 // Skip the calling test when the CPU lacks the path, saying so in the test log; the second one
 // also forces the path for the rest of the test.
