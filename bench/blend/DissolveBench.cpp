@@ -76,5 +76,3 @@ BENCHMARK(BM_PairDissolveOverFloor)
 
 }  // namespace
 }  // namespace blend_bench
-
-BENCHMARK_MAIN();

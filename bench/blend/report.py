@@ -1,92 +1,151 @@
 #!/usr/bin/env python3
-"""Turns blend_bench's JSON (run with --benchmark_repetitions=N) into the tables and bar chart of
-docs/performance.md: the median of each benchmark, and the goal ratios side by side.
+"""Turns blend_bench's JSON into the tables of docs/performance.md. Every row is a pair timed in
+one loop: the median of the per-run ratio over the repetitions, its range [min-max], and the
+median times of the two sides. Run blend_bench with --benchmark_repetitions=N (and
+--benchmark_report_aggregates_only=true) so that median, min and max exist:
 
-    build/bench/blend/blend_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \\
+    build/bench/blend/blend_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \\
         --benchmark_report_aggregates_only=true --benchmark_format=json > blend.json
-    bench/blend/report.py blend.json
+    bench/blend/report.py blend.json [more.json ...]
+
+Several files are read as one run each; their rows come out side by side.
 """
 import json
 import sys
 
+PATHS = {0: "portable", 1: "avx2", 2: "avx512"}
+CACHE = {0: "hot", 1: "cold"}
 
-def medians(path):
+
+def load(path):
     with open(path) as f:
         data = json.load(f)
-    out = {}
+    rows = {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        if b.get("run_type") != "aggregate":
             continue
-        name = b["run_name"]
-        for suffix in ("/real_time", "/manual_time"):
-            name = name.replace(suffix, "")
-        out[name] = b
-    return data["context"], out
+        name = b["run_name"].replace("/manual_time", "").replace("/real_time", "")
+        rows.setdefault(name, {})[b["aggregate_name"]] = b
+    return data["context"], rows
 
 
-def us(b):
-    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
-    return b["real_time"] * scale
+def cell(rows, name, key="ratio"):
+    r = rows.get(name)
+    if not r or "median" not in r:
+        return "-"
+    med = r["median"].get(key)
+    lo, hi = r.get("min", {}).get(key), r.get("max", {}).get(key)
+    if med is None:
+        return "-"
+    if lo is None or hi is None:
+        return f"{med:.2f}"
+    return f"{med:.2f} [{lo:.2f}-{hi:.2f}]"
+
+
+def times(rows, name):
+    r = rows.get(name, {}).get("median")
+    if not r:
+        return "-"
+    return f"{r['base_us']:.0f} / {r['subject_us']:.0f}" if r["base_us"] >= 10 else f"{r['base_us']:.1f} / {r['subject_us']:.1f}"
+
+
+def label(rows, name):
+    r = rows.get(name, {}).get("median")
+    return r.get("label", "") if r else ""
+
+
+def table(title, header, lines):
+    print(f"\n{title}\n")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join(["---"] + ["---:"] * (len(header) - 1)) + "|")
+    for line in lines:
+        print("| " + " | ".join(line) + " |")
 
 
 def main():
-    context, m = medians(sys.argv[1])
-    print(f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
-          f"load average {', '.join(f'{x:.1f}' for x in context.get('load_avg', []))} at the start.\n")
+    runs = [load(p) for p in sys.argv[1:]]
+    for i, (ctx, _) in enumerate(runs):
+        load_avg = ", ".join(f"{x:.1f}" for x in ctx.get("load_avg", []))
+        print(f"Run {i + 1}: {ctx.get('date')}, {ctx.get('cpu_model')}, {ctx.get('num_cpus')} CPUs, "
+              f"kernel paths {ctx.get('kernel_paths')}, dispatcher {ctx.get('dispatched_path')}, "
+              f"load average {load_avg} at the start")
+    many = len(runs) > 1
+    head = [f"run {i + 1}" for i in range(len(runs))] if many else ["ratio, median [min-max]"]
 
-    print("| benchmark | 1920x1080 (us/frame) | 3840x2160 (us/frame) | 1080p GB/s |")
-    print("|---|---:|---:|---:|")
-    names = ["BM_Stream3", "BM_Stream3Streaming", "BM_BlendTrueColor", "BM_BlendPacked16", "BM_PixmanFade", "BM_SdlFade",
-             "BM_DissolveFrame", "BM_CountEqualWords"]
-    for n in names:
-        hd, uhd = m.get(n + "/1920/1080"), m.get(n + "/3840/2160")
-        if not hd or not uhd:
-            continue
-        print(f"| {n} | {us(hd):.0f} | {us(uhd):.0f} | {hd['bytes_per_second'] / 1e9:.1f} |")
+    def pair_rows(names):
+        out = []
+        for what, name in names:
+            line = [what] + [cell(rows, name) for _, rows in runs]
+            if not many:
+                line.append(times(runs[0][1], name))
+            out.append(line)
+        return out
 
-    print("\n| separate runs, ratio of medians | 1920x1080 | 3840x2160 |")
-    print("|---|---:|---:|")
-    for label, num, den in [("BlendTrueColor / Stream3", "BM_BlendTrueColor", "BM_Stream3"),
-                            ("BlendTrueColor / Stream3Streaming", "BM_BlendTrueColor", "BM_Stream3Streaming"),
-                            ("PixmanFade / BlendTrueColor", "BM_PixmanFade", "BM_BlendTrueColor"),
-                            ("SdlFade / BlendTrueColor", "BM_SdlFade", "BM_BlendTrueColor")]:
-        cells = []
-        for size in ("/1920/1080", "/3840/2160"):
-            a, b = m.get(num + size), m.get(den + size)
-            cells.append(f"{us(a) / us(b):.2f}" if a and b else "-")
-        print(f"| {label} | {cells[0]} | {cells[1]} |")
+    extra = [] if many else ["us base / subject"]
+    sizes = [(256, 256), (1920, 1080), (3840, 2160)]
 
-    print("\n| paired in one loop, median ratio | 1920x1080 | 3840x2160 |")
-    print("|---|---:|---:|")
-    for label, n in [("BlendTrueColor / Stream3", "BM_PairTrueColorOverStream3"),
-                     ("BlendPacked16 / Stream3 (16-bit blocks)", "BM_PairPacked16OverStream3"),
-                     ("blend + copy: streaming / cached stores", "BM_PairStreamingOverCachedFrame"),
-                     ("PixmanFade / BlendTrueColor", "BM_PairPixmanOverTrueColor"),
-                     ("SdlFade / BlendTrueColor", "BM_PairSdlOverTrueColor")]:
-        cells = [f"{m[n + s]['ratio']:.2f}" if n + s in m else "-" for s in ("/1920/1080", "/3840/2160")]
-        print(f"| {label} | {cells[0]} | {cells[1]} |")
+    names = []
+    for path in PATHS:
+        for w, h in sizes:
+            for cold in (0, 1):
+                n = f"BM_PairTrueColorOverFloor/{w}/{h}/{path}/{cold}"
+                if any(n in rows for _, rows in runs):
+                    names.append((f"{PATHS[path]} {w}x{h} {CACHE[cold]} ({label(runs[0][1], n).split(' ')[1] if label(runs[0][1], n) else '?'})", n))
+    table("BlendTrueColor / floor, paired (32-bit frames)", ["path, size, cache (stores)"] + head + extra, pair_rows(names))
 
-    print("\n| instruction-set path (1920x1080) | us/frame |")
-    print("|---|---:|")
-    for i, label in enumerate(["portable (SSE2)", "AVX2", "AVX-512"]):
-        b = m.get(f"BM_BlendTrueColorPath/1920/1080/{i}")
-        if b:
-            print(f"| BlendTrueColor, {label} | {us(b):.0f} |")
+    for bits in (16, 15):
+        names = []
+        for path in PATHS:
+            for w, h in sizes:
+                for cold in (0, 1):
+                    n = f"BM_PairPackedOverFloor/{w}/{h}/{bits}/{path}/{cold}"
+                    if any(n in rows for _, rows in runs):
+                        lab = label(runs[0][1], n)
+                        names.append((f"{PATHS[path]} {w}x{h} {CACHE[cold]} ({lab.split(' ')[1] if lab else '?'})", n))
+        table(f"BlendPacked {bits}-bit / floor, paired", ["path, size, cache (stores)"] + head + extra, pair_rows(names))
 
-    print("\n| skip rule, 16-bit 1920x1080, equal words | us/frame |")
-    print("|---|---:|")
-    for p in (0, 10, 50, 90):
-        b = m.get(f"BM_BlendPacked16Skip/1920/1080/{p}")
-        if b:
-            print(f"| {p}% | {us(b):.0f} |")
+    names = []
+    for path in PATHS:
+        for spread, spread_name in ((0, "runs"), (1, "scattered")):
+            for w, h in sizes:
+                for pct in (10, 25, 50, 90):
+                    for cold in (0, 1):
+                        n = f"BM_PairSkipOverNoSkip/{w}/{h}/{pct}/{spread}/{path}/{cold}"
+                        if any(n in rows for _, rows in runs):
+                            names.append((f"{PATHS[path]} {w}x{h} {pct}% {spread_name} {CACHE[cold]}", n))
+    table("Skip rule on / off, paired (16-bit frames, same data)", ["path, size, equal words, cache"] + head + extra,
+          pair_rows(names))
 
-    print("\n```")
-    print("1920x1080, us per frame (median)")
-    rows = [(n.replace("BM_", ""), us(m[n + "/1920/1080"])) for n in names if n + "/1920/1080" in m]
-    top = max(t for _, t in rows)
-    for label, t in rows:
-        print(f"{label:<16} {'#' * max(1, round(50 * t / top)):<50} {t:7.0f}")
-    print("```")
+    names = []
+    for bits in (32, 16):
+        for w, h in sizes:
+            for cold in (0, 1):
+                n = f"BM_PairAvx512OverAvx2/{w}/{h}/{bits}/{cold}"
+                if any(n in rows for _, rows in runs):
+                    names.append((f"{bits}-bit {w}x{h} {CACHE[cold]}", n))
+    table("AVX-512 / AVX2, paired", ["kernel, size, cache"] + head + extra, pair_rows(names))
+
+    for family, what in (("BM_PairPixmanOverTrueColor", "pixman fade / BlendTrueColor"),
+                         ("BM_PairSdlOverTrueColor", "SDL fade / BlendTrueColor")):
+        names = []
+        for w, h in sizes[1:]:
+            for cold in (0, 1):
+                n = f"{family}/{w}/{h}/{cold}"
+                if any(n in rows for _, rows in runs):
+                    names.append((f"{w}x{h} {CACHE[cold]}", n))
+        table(f"{what}, paired ({label(runs[0][1], names[0][1]).split(' ')[0] if names else '?'} path)",
+              ["size, cache"] + head + extra, pair_rows(names))
+
+    names = []
+    for w, h in sizes:
+        for cold in (0, 1):
+            n = f"BM_PairDissolveOverFloor/{w}/{h}/{cold}"
+            if any(n in rows for _, rows in runs):
+                names.append((f"{w}x{h} {CACHE[cold]}", n))
+    table("Dissolve / in-place floor, paired (8-bit frames)", ["size, cache"] + head + extra, pair_rows(names))
+
+    names = [(f"{w}x{h}", f"BM_PairStreamingOverCachedFrame/{w}/{h}") for w, h in sizes[1:]]
+    table("Blend + copy of Work: streaming / cached stores, paired", ["size"] + head + extra, pair_rows(names))
 
 
 if __name__ == "__main__":

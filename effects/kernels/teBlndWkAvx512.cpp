@@ -108,24 +108,15 @@ TE_AVX512 void BlendAll(const PackedJob& job, const Op& op) {
 }
 
 // With the skip rule: four lines a step. A step whose words are all equal costs the loads and
-// the compares. A line with no equal word is written as without the rule (streamed when the
-// block is large): a masked store costs more than a plain one even with every lane set.
+// the compares; one with no equal word is written as without the rule (streamed when the block
+// is large), since a masked store costs more than a plain one even with every lane set; the
+// others store each line under its mask, which leaves a line of equal words alone.
 template <class Op>
 TE_AVX512 void BlendSkipping(const PackedJob& job, const Op& op) {
     Cursor c(job);
     if (c.words > 0) AlignWork<true>(c, op);
     const bool streaming = job.streamStores && (reinterpret_cast<std::uintptr_t>(c.w) & 63) == 0;
     bool streamed = false;
-    auto line = [&](std::uint8_t* to, __m512i x, __m512i y, __mmask16 differ) TE_AVX512 {
-        if (differ == kAllLanes && streaming) {
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(to), op(x, y));
-            streamed = true;
-        } else if (differ == kAllLanes) {
-            _mm512_storeu_si512(to, op(x, y));
-        } else if (differ != 0) {
-            _mm512_mask_storeu_epi32(to, differ, op(x, y));
-        }
-    };
     for (; c.words >= 64; c.Advance(64)) {
         const __m512i x0 = _mm512_loadu_si512(c.a), y0 = _mm512_loadu_si512(c.b);
         const __m512i x1 = _mm512_loadu_si512(c.a + 64), y1 = _mm512_loadu_si512(c.b + 64);
@@ -134,7 +125,19 @@ TE_AVX512 void BlendSkipping(const PackedJob& job, const Op& op) {
         const __mmask16 d0 = _mm512_cmpneq_epi32_mask(x0, y0), d1 = _mm512_cmpneq_epi32_mask(x1, y1);
         const __mmask16 d2 = _mm512_cmpneq_epi32_mask(x2, y2), d3 = _mm512_cmpneq_epi32_mask(x3, y3);
         if ((d0 | d1 | d2 | d3) == 0) continue;
-        line(c.w, x0, y0, d0), line(c.w + 64, x1, y1, d1), line(c.w + 128, x2, y2, d2), line(c.w + 192, x3, y3, d3);
+        if ((d0 & d1 & d2 & d3) == kAllLanes && streaming) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(c.w), op(x0, y0));
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(c.w + 64), op(x1, y1));
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(c.w + 128), op(x2, y2));
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(c.w + 192), op(x3, y3));
+            streamed = true;
+        } else if ((d0 & d1 & d2 & d3) == kAllLanes) {
+            _mm512_storeu_si512(c.w, op(x0, y0)), _mm512_storeu_si512(c.w + 64, op(x1, y1));
+            _mm512_storeu_si512(c.w + 128, op(x2, y2)), _mm512_storeu_si512(c.w + 192, op(x3, y3));
+        } else {
+            _mm512_mask_storeu_epi32(c.w, d0, op(x0, y0)), _mm512_mask_storeu_epi32(c.w + 64, d1, op(x1, y1));
+            _mm512_mask_storeu_epi32(c.w + 128, d2, op(x2, y2)), _mm512_mask_storeu_epi32(c.w + 192, d3, op(x3, y3));
+        }
     }
     if (streamed) _mm_sfence();
     while (c.words > 0) BlendMasked<true>(c, c.words < 16 ? c.words : 16, op);
