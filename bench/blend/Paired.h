@@ -2,21 +2,32 @@
 // Two operations timed in one loop, so that load from the other processes on a shared machine
 // falls on both alike. Each iteration runs both on the same level, the one that goes first
 // alternating, and `prepare` (the cache state, untimed) runs before each of them. Counters:
-// `ratio` = time(subject) / time(base) over the whole run, `base_us` and `subject_us` the mean
-// time of one call. The iteration time reported is the subject's (use UseManualTime).
+// `ratio` = the median over the iterations of time(subject) / time(base), `base_us` and
+// `subject_us` the median time of one call of each. Medians, because a process switch that
+// lands inside one call of a pair spoils that pair only. The iteration time reported is the
+// subject's (use UseManualTime).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 #include "bench/blend/Frames.h"
 
 namespace blend_bench {
 
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    const auto middle = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+
 template <class Prepare, class Base, class Subject>
 void RunPaired(benchmark::State& state, int levels, Prepare&& prepare, Base&& base, Subject&& subject) {
     using Clock = std::chrono::steady_clock;
-    double baseSeconds = 0, subjectSeconds = 0;
+    std::vector<double> baseTimes, subjectTimes, ratios;
     int level = 0;
     bool baseFirst = true;
     auto timed = [&](auto& op) {
@@ -37,14 +48,14 @@ void RunPaired(benchmark::State& state, int levels, Prepare&& prepare, Base&& ba
             b = timed(base);
         }
         baseFirst = !baseFirst;
-        baseSeconds += b;
-        subjectSeconds += s;
+        baseTimes.push_back(b);
+        subjectTimes.push_back(s);
+        ratios.push_back(b > 0 ? s / b : 0);
         state.SetIterationTime(s);
     }
-    const double n = double(state.iterations());
-    state.counters["ratio"] = baseSeconds > 0 ? subjectSeconds / baseSeconds : 0;
-    state.counters["base_us"] = n > 0 ? baseSeconds / n * 1e6 : 0;
-    state.counters["subject_us"] = n > 0 ? subjectSeconds / n * 1e6 : 0;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["base_us"] = Median(baseTimes) * 1e6;
+    state.counters["subject_us"] = Median(subjectTimes) * 1e6;
 }
 
 // The cache state in a benchmark argument: 0 hot, 1 cold (the frames flushed before each call).
