@@ -24,7 +24,7 @@ int Phase(const Bitmap& b, int x) { return base::BitsPerPixel(b.Format()) >= 8 ?
 // The pattern's rows as destination bytes for the columns of `rect`, one buffer per pattern row
 // that the rectangle meets; RowFor(y) picks the buffer for destination row y. In sub-byte
 // formats a buffer starts at the byte that holds rect.left, so it lines up with the rows. Bits
-// past the rectangle's last pixel in the last byte are unspecified; every user masks them.
+// past the rectangle's last pixel in the last byte may hold pattern bits; every user masks them.
 class PatternRows {
 public:
     PatternRows(const Pattern& pattern, const Bitmap& dst, const RECT& rect) : pattern_(pattern) {

@@ -1,5 +1,5 @@
-// blend_bench's entry: the usual Google Benchmark run, with the CPU model, the instruction sets
-// the kernels can use on it and the path the dispatcher picks added to the report's context.
+// blend_bench's entry and the context of its report: the CPU model, the kernel paths it has and
+// the one the dispatcher picks, so that every figure says where it was made.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -28,15 +28,15 @@ std::string KernelPaths() {
     return paths;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+// Added before main runs; the CPU model data has to be read first at that point.
+const bool kContextAdded = [] {
+    __builtin_cpu_init();
     benchmark::AddCustomContext("cpu_model", CpuModel());
     benchmark::AddCustomContext("kernel_paths", KernelPaths());
     benchmark::AddCustomContext("dispatched_path", blend_bench::PathName(effects::detail::ActiveKernelPath()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
