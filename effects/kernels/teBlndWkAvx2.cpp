@@ -83,30 +83,36 @@ TE_AVX2 void BlendAll(const PackedJob& job, const Op& op) {
     BlendScalar<Op::kLanes, false>(c, c.words, job);
 }
 
-// With the skip rule: a cache line (two vectors) a step, once Work is aligned to 64 bytes. A
-// line whose words are all equal costs the loads and the compares; one with no equal word is
-// written as without the rule (streamed when the block is large). In a line that mixes the two,
+// With the skip rule: two cache lines (four vectors) a step, once Work is aligned to 64 bytes.
+// A step whose words are all equal costs the loads and the compares; one with no equal word is
+// written as without the rule (streamed when the block is large). In a step that mixes the two,
 // the equal words are stored back with the value Work holds, so they stay as they are: cheaper
-// than vpmaskmovd, which some CPUs run slowly when the line is not in the cache.
+// than vpmaskmovd, which some CPUs run slowly when the line is not in the cache. The mixed
+// steps load their vectors again: sixteen registers hold one step's inputs and constants only.
 template <class Op>
 TE_AVX2 void BlendSkipping(const PackedJob& job, const Op& op) {
     Cursor c(job);
     const bool streaming = job.streamStores && c.WorkOnWord();
     if (streaming) BlendScalarToBoundary<Op::kLanes, true>(c, 64, job);
     bool streamed = false;
-    for (; c.words >= 16; c.Advance(16)) {
+    for (; c.words >= 32; c.Advance(32)) {
         const __m256i x0 = Load(c.a), y0 = Load(c.b), x1 = Load(c.a + 32), y1 = Load(c.b + 32);
-        const __m256i e0 = _mm256_cmpeq_epi32(x0, y0), e1 = _mm256_cmpeq_epi32(x1, y1);
-        const unsigned equal = unsigned(MaskBits(e0)) | unsigned(MaskBits(e1)) << 8;
-        if (equal == 0xFFFFu) continue;
+        const __m256i x2 = Load(c.a + 64), y2 = Load(c.b + 64), x3 = Load(c.a + 96), y3 = Load(c.b + 96);
+        const unsigned equal = unsigned(MaskBits(_mm256_cmpeq_epi32(x0, y0))) |
+                               unsigned(MaskBits(_mm256_cmpeq_epi32(x1, y1))) << 8 |
+                               unsigned(MaskBits(_mm256_cmpeq_epi32(x2, y2))) << 16 |
+                               unsigned(MaskBits(_mm256_cmpeq_epi32(x3, y3))) << 24;
+        if (equal == 0xFFFFFFFFu) continue;
         if (equal == 0 && streaming) {
-            Stream(c.w, op(x0, y0)), Stream(c.w + 32, op(x1, y1));
+            Stream(c.w, op(x0, y0)), Stream(c.w + 32, op(x1, y1)), Stream(c.w + 64, op(x2, y2)), Stream(c.w + 96, op(x3, y3));
             streamed = true;
         } else if (equal == 0) {
-            Store(c.w, op(x0, y0)), Store(c.w + 32, op(x1, y1));
+            Store(c.w, op(x0, y0)), Store(c.w + 32, op(x1, y1)), Store(c.w + 64, op(x2, y2)), Store(c.w + 96, op(x3, y3));
         } else {
-            Store(c.w, _mm256_blendv_epi8(op(x0, y0), Load(c.w), e0));
-            Store(c.w + 32, _mm256_blendv_epi8(op(x1, y1), Load(c.w + 32), e1));
+            for (std::size_t at = 0; at < 128; at += 32) {
+                const __m256i x = Load(c.a + at), y = Load(c.b + at);
+                Store(c.w + at, _mm256_blendv_epi8(op(x, y), Load(c.w + at), _mm256_cmpeq_epi32(x, y)));
+            }
         }
     }
     if (streamed) _mm_sfence();
