@@ -10,14 +10,14 @@
 namespace effects::detail {
 namespace {
 
-// The byte layout (see teBlndWkPaths.h): (f, g) byte pairs times (m, -m) in one vpmaddubsw,
+// The byte layout (see teBlndWkPaths.h): (f, g) byte pairs times (w, -w) in one vpmaddubsw,
 // an arithmetic shift by Shift, and the quotients packed back to bytes and added to g.
 template <int Shift>
 struct BytesOp {
     static constexpr Lanes kLanes = Lanes::kBytes;
     __m256i pair;
-    TE_AVX2 explicit BytesOp(std::uint32_t m)
-        : pair(_mm256_set1_epi16(static_cast<short>((m & 0xFF) | ((0x100 - m) & 0xFF) << 8))) {}
+    TE_AVX2 explicit BytesOp(std::uint32_t w)
+        : pair(_mm256_set1_epi16(static_cast<short>((w & 0xFF) | ((0x100 - w) & 0xFF) << 8))) {}
     TE_AVX2 __m256i operator()(__m256i f, __m256i g) const {
         const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(f, g), pair), Shift);
         const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(f, g), pair), Shift);
@@ -132,7 +132,7 @@ TE_AVX2 void BlendWith(const PackedJob& job, const Op& op) {
 TE_AVX2 void BlendAvx2(const PackedJob& job) {
     switch (job.lanes) {
     case Lanes::kBytes:
-        if (job.s == 8) return BlendWith(job, BytesOp<8>(job.m));
+        if (job.weight % 2 == 1) return BlendWith(job, BytesOp<8>(job.weight));
         return BlendWith(job, BytesOp<7>(job.weight / 2));
     case Lanes::k555: return BlendWith(job, PackedOp<Lanes::k555>(PackedMultiplier(job)));
     case Lanes::k565: return BlendWith(job, PackedOp<Lanes::k565>(PackedMultiplier(job)));

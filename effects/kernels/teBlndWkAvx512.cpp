@@ -20,8 +20,8 @@ template <int Shift>
 struct BytesOp {
     static constexpr Lanes kLanes = Lanes::kBytes;
     __m512i pair;
-    TE_AVX512 explicit BytesOp(std::uint32_t m)
-        : pair(_mm512_set1_epi16(static_cast<short>((m & 0xFF) | ((0x100 - m) & 0xFF) << 8))) {}
+    TE_AVX512 explicit BytesOp(std::uint32_t w)
+        : pair(_mm512_set1_epi16(static_cast<short>((w & 0xFF) | ((0x100 - w) & 0xFF) << 8))) {}
     TE_AVX512 __m512i operator()(__m512i f, __m512i g) const {
         const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(f, g), pair), Shift);
         const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(f, g), pair), Shift);
@@ -156,7 +156,7 @@ TE_AVX512 void BlendWith(const PackedJob& job, const Op& op) {
 TE_AVX512 void BlendAvx512(const PackedJob& job) {
     switch (job.lanes) {
     case Lanes::kBytes:
-        if (job.s == 8) return BlendWith(job, BytesOp<8>(job.m));
+        if (job.weight % 2 == 1) return BlendWith(job, BytesOp<8>(job.weight));
         return BlendWith(job, BytesOp<7>(job.weight / 2));
     case Lanes::k555: return BlendWith(job, PackedOp<Lanes::k555>(PackedMultiplier(job)));
     case Lanes::k565: return BlendWith(job, PackedOp<Lanes::k565>(PackedMultiplier(job)));

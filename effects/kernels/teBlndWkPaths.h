@@ -63,7 +63,9 @@ inline std::uint32_t BlendWord(std::uint32_t a, std::uint32_t b, std::uint32_t m
 
 // The vector paths compute the same words in forms that suit their instruction sets.
 // Bytes: per byte, g + floor((f - g) * w / 256), which is what the word rule yields for every
-// byte; the signed product of a byte difference and a weight of at most 128 fits 16 bits.
+// byte; the signed product of a byte difference and a weight of at most 128 fits 16 bits. The
+// paths with a byte multiply-add take (f, g) times (w, -w) and shift by 8 for an odd w; an even
+// w is halved and shifted by 7, since 128 is no signed byte.
 // 15/16-bit: the weight is 8 * L (L = 1..16), so the lane groups are multiplied by L and shifted
 // by kPackedShift, constants of the loop instead of m and s; the bits the masks keep are the
 // same (the products stay below bit 32 for both forms), and the high group is put back with its
