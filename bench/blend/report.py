@@ -8,7 +8,8 @@ median times of the two sides. Run blend_bench with --benchmark_repetitions=N (a
         --benchmark_report_aggregates_only=true --benchmark_format=json > blend.json
     bench/blend/report.py blend.json [more.json ...]
 
-Several files are read as one run each; their rows come out side by side.
+Several files are read as one run each: a row then gives the median of each run and the range
+over all their repetitions.
 """
 import json
 import sys
@@ -70,15 +71,23 @@ def main():
               f"kernel paths {ctx.get('kernel_paths')}, dispatcher {ctx.get('dispatched_path')}, "
               f"load average {load_avg} at the start")
     many = len(runs) > 1
-    head = [f"run {i + 1}" for i in range(len(runs))] if many else ["ratio, median [min-max]"]
+    head = ["median of each run", "range over all repetitions"] if many else ["ratio, median [min-max]"]
+
+    def spread(name):
+        meds = [rows[name]["median"]["ratio"] for _, rows in runs if name in rows and "median" in rows[name]]
+        los = [rows[name]["min"]["ratio"] for _, rows in runs if name in rows and "min" in rows[name]]
+        his = [rows[name]["max"]["ratio"] for _, rows in runs if name in rows and "max" in rows[name]]
+        if not meds:
+            return ["-", "-"]
+        return [", ".join(f"{m:.2f}" for m in meds), f"{min(los):.2f}-{max(his):.2f}" if los else "-"]
 
     def pair_rows(names):
         out = []
         for what, name in names:
-            line = [what] + [cell(rows, name) for _, rows in runs]
-            if not many:
-                line.append(times(runs[0][1], name))
-            out.append(line)
+            if many:
+                out.append([what] + spread(name))
+            else:
+                out.append([what, cell(runs[0][1], name), times(runs[0][1], name)])
         return out
 
     extra = [] if many else ["us base / subject"]
@@ -106,11 +115,11 @@ def main():
 
     names = []
     for path in PATHS:
-        for spread, spread_name in ((0, "runs"), (1, "scattered")):
+        for scattered, spread_name in ((0, "runs"), (1, "scattered")):
             for w, h in sizes:
                 for pct in (10, 25, 50, 90):
                     for cold in (0, 1):
-                        n = f"BM_PairSkipOverNoSkip/{w}/{h}/{pct}/{spread}/{path}/{cold}"
+                        n = f"BM_PairSkipOverNoSkip/{w}/{h}/{pct}/{scattered}/{path}/{cold}"
                         if any(n in rows for _, rows in runs):
                             names.append((f"{PATHS[path]} {w}x{h} {pct}% {spread_name} {CACHE[cold]}", n))
     table("Skip rule on / off, paired (16-bit frames, same data)", ["path, size, equal words, cache"] + head + extra,
