@@ -11,6 +11,7 @@ median times of the two sides. Run blend_bench with --benchmark_repetitions=N (a
 Several files are read as one run each: a row then gives the median of each run and the range
 over all their repetitions.
 """
+import itertools
 import json
 import sys
 
@@ -93,69 +94,48 @@ def main():
     extra = [] if many else ["us base / subject"]
     sizes = [(256, 256), (1920, 1080), (3840, 2160)]
 
-    names = []
-    for path in PATHS:
-        for w, h in sizes:
-            for cold in (0, 1):
-                n = f"BM_PairTrueColorOverFloor/{w}/{h}/{path}/{cold}"
-                if any(n in rows for _, rows in runs):
-                    names.append((f"{PATHS[path]} {w}x{h} {CACHE[cold]} ({label(runs[0][1], n).split(' ')[1] if label(runs[0][1], n) else '?'})", n))
-    table("BlendTrueColor / floor, paired (32-bit frames)", ["path, size, cache (stores)"] + head + extra, pair_rows(names))
+    def present(candidates):
+        return [(what, n) for what, n in candidates if any(n in rows for _, rows in runs)]
+
+    def stores(n):
+        lab = label(runs[0][1], n)
+        return lab.split(" ")[1] if lab else "?"
+
+    grid = list(itertools.product(PATHS, sizes, CACHE))
+    names = present((f"{PATHS[p]} {w}x{h} {CACHE[c]}", f"BM_PairTrueColorOverFloor/{w}/{h}/{p}/{c}")
+                    for p, (w, h), c in grid)
+    table("BlendTrueColor / floor, paired (32-bit frames)", ["path, size, cache (stores)"] + head + extra,
+          pair_rows([(f"{what} ({stores(n)})", n) for what, n in names]))
 
     for bits in (16, 15):
-        names = []
-        for path in PATHS:
-            for w, h in sizes:
-                for cold in (0, 1):
-                    n = f"BM_PairPackedOverFloor/{w}/{h}/{bits}/{path}/{cold}"
-                    if any(n in rows for _, rows in runs):
-                        lab = label(runs[0][1], n)
-                        names.append((f"{PATHS[path]} {w}x{h} {CACHE[cold]} ({lab.split(' ')[1] if lab else '?'})", n))
-        table(f"BlendPacked {bits}-bit / floor, paired", ["path, size, cache (stores)"] + head + extra, pair_rows(names))
+        names = present((f"{PATHS[p]} {w}x{h} {CACHE[c]}", f"BM_PairPackedOverFloor/{w}/{h}/{bits}/{p}/{c}")
+                        for p, (w, h), c in grid)
+        table(f"BlendPacked {bits}-bit / floor, paired", ["path, size, cache (stores)"] + head + extra,
+              pair_rows([(f"{what} ({stores(n)})", n) for what, n in names]))
 
-    names = []
-    for path in PATHS:
-        for scattered, spread_name in ((0, "runs"), (1, "scattered")):
-            for w, h in sizes:
-                for pct in (10, 25, 50, 90):
-                    for cold in (0, 1):
-                        n = f"BM_PairSkipOverNoSkip/{w}/{h}/{pct}/{scattered}/{path}/{cold}"
-                        if any(n in rows for _, rows in runs):
-                            names.append((f"{PATHS[path]} {w}x{h} {pct}% {spread_name} {CACHE[cold]}", n))
+    names = present((f"{PATHS[p]} {w}x{h} {pct}% {spread} {CACHE[c]}",
+                     f"BM_PairSkipOverNoSkip/{w}/{h}/{pct}/{scattered}/{p}/{c}")
+                    for p, (scattered, spread), (w, h), pct, c in
+                    itertools.product(PATHS, ((0, "runs"), (1, "scattered")), sizes, (10, 25, 50, 90), CACHE))
     table("Skip rule on / off, paired (16-bit frames, same data)", ["path, size, equal words, cache"] + head + extra,
           pair_rows(names))
 
-    names = []
-    for bits in (32, 16):
-        for w, h in sizes:
-            for cold in (0, 1):
-                n = f"BM_PairAvx512OverAvx2/{w}/{h}/{bits}/{cold}"
-                if any(n in rows for _, rows in runs):
-                    names.append((f"{bits}-bit {w}x{h} {CACHE[cold]}", n))
+    names = present((f"{bits}-bit {w}x{h} {CACHE[c]}", f"BM_PairAvx512OverAvx2/{w}/{h}/{bits}/{c}")
+                    for bits, (w, h), c in itertools.product((32, 16), sizes, CACHE))
     table("AVX-512 / AVX2, paired", ["kernel, size, cache"] + head + extra, pair_rows(names))
 
     for family, what in (("BM_PairPixmanOverTrueColor", "pixman fade / BlendTrueColor"),
                          ("BM_PairSdlOverTrueColor", "SDL fade / BlendTrueColor")):
-        names = []
-        for w, h in sizes[1:]:
-            for cold in (0, 1):
-                n = f"{family}/{w}/{h}/{cold}"
-                if any(n in rows for _, rows in runs):
-                    names.append((f"{w}x{h} {CACHE[cold]}", n))
-        table(f"{what}, paired ({label(runs[0][1], names[0][1]).split(' ')[0] if names else '?'} path)",
-              ["size, cache"] + head + extra, pair_rows(names))
+        names = present((f"{w}x{h} {CACHE[c]}", f"{family}/{w}/{h}/{c}") for (w, h), c in itertools.product(sizes, CACHE))
+        path = label(runs[0][1], names[0][1]).split(" ")[0] if names else "?"
+        table(f"{what}, paired ({path} path)", ["size, cache"] + head + extra, pair_rows(names))
 
-    names = []
-    for w, h in sizes:
-        for cold in (0, 1):
-            n = f"BM_PairDissolveOverFloor/{w}/{h}/{cold}"
-            if any(n in rows for _, rows in runs):
-                names.append((f"{w}x{h} {CACHE[cold]}", n))
+    names = present((f"{w}x{h} {CACHE[c]}", f"BM_PairDissolveOverFloor/{w}/{h}/{c}")
+                    for (w, h), c in itertools.product(sizes, CACHE))
     table("Dissolve / in-place floor, paired (8-bit frames)", ["size, cache"] + head + extra, pair_rows(names))
 
-    names = [(f"{w}x{h}", f"BM_PairStreamingOverCachedFrame/{w}/{h}") for w, h in sizes[1:]]
+    names = present((f"{w}x{h}", f"BM_PairStreamingOverCachedFrame/{w}/{h}") for w, h in sizes)
     table("Blend + copy of Work: streaming / cached stores, paired", ["size"] + head + extra, pair_rows(names))
-
 
 if __name__ == "__main__":
     main()
