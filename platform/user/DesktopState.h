@@ -51,6 +51,19 @@ struct Caret {
     RECT drawnAt{};   // screen rectangle inverted while drawn
 };
 
+struct SavedBitsDeleter {
+    void operator()(gdi::HBITMAP bitmap) const;
+};
+
+// The screen under a shown top-level window of a CS_SAVEBITS class (a message box): put back
+// where the window uncovers it when it goes, instead of repainting what lies beneath, unless
+// something beneath was invalidated or changed shape there meanwhile.
+struct SavedBits {
+    Window* window = nullptr;
+    RECT rect{};  // screen coordinates, inside the screen
+    std::unique_ptr<gdi::BitmapObject, SavedBitsDeleter> pixels;
+};
+
 class DesktopState {
 public:
     DesktopState(Desktop& desktop, host::Host& host);
@@ -99,6 +112,7 @@ public:
     Caret caret;
     bool themeActive = true;
     std::vector<std::unique_ptr<ThemeData>> themes;  // open theme data
+    std::vector<SavedBits> savedBits;
 };
 
 namespace detail {
@@ -113,6 +127,8 @@ inline HWND Handle(Window* w) { return w; }
 bool IsRoot(const Window* w);
 bool IsTopLevel(const Window* w);  // a direct child of the desktop window
 Window* TopLevelOf(Window* w);
+// w is top or one of its descendants.
+bool InSubtree(const Window* w, const Window* top);
 
 // Geometry in screen coordinates.
 POINT WindowOrigin(const Window* w);
@@ -151,6 +167,9 @@ template <class F>
 void WithExposure(bool redraw, Window* moved, F&& change);
 struct ExposureSnapshot {
     std::vector<std::pair<Window*, gdi::Region>> own;
+    std::vector<const Window*> showing;
+    // Each showing window's shape, taken only while screens are saved.
+    std::vector<std::pair<const Window*, gdi::Region>> shapes;
 };
 ExposureSnapshot TakeSnapshot();
 void ApplyExposure(const ExposureSnapshot& before, Window* moved);
@@ -174,6 +193,18 @@ void WithExposure(bool redraw, Window* moved, F&& change) {
 }
 // Adds a screen area to a window's update region (erase set) or frame.
 void InvalidateScreenArea(Window* w, const gdi::Region& screenArea, bool erase);
+
+// Saved screens (SavedBits.cpp). An invalidation of `w` over a screen area makes the screens
+// saved under other windows there stale.
+void ForgetSavedBitsUnder(const Window* w, const gdi::Region& screenArea);
+// Around a change of the window tree: the screens of windows that stopped showing, taken out of
+// the list (those hidden without exposure are dropped), and the screens made stale by a shape
+// that changed beneath them.
+std::vector<SavedBits> TakeSavedBitsOfGone(const ExposureSnapshot& before);
+// Puts saved pixels back where `exposed` (screen coordinates) meets them; returns the rest.
+gdi::Region PutBackSavedBits(const std::vector<SavedBits>& bits, const gdi::Region& exposed);
+// Saves the screen under every top-level window of a CS_SAVEBITS class the change showed.
+void SaveBitsOfShown(const ExposureSnapshot& before);
 
 // Presenting.
 void MarkDirty(const RECT& screenRect);

@@ -9,17 +9,20 @@
 namespace user {
 
 // GetDC(wnd) now (nullptr: the whole screen), ReleaseDC on leaving. Goes through the import slots like
-// the calls it wraps, so inside a redirected paint it hands out the capture's DC.
+// the calls it wraps, so inside a redirected paint it hands out the capture's DC, unless the
+// window manager draws for itself (`calls` SystemImports).
 class [[nodiscard]] WindowDC {
 public:
-    explicit WindowDC(HWND wnd = nullptr) : wnd_(wnd), dc_(GetDC(wnd)) {}
-    ~WindowDC() { ReleaseDC(wnd_, dc_); }
+    explicit WindowDC(HWND wnd = nullptr, const ImportTable& calls = ModuleImports())
+        : wnd_(wnd), calls_(calls), dc_(calls.GetDC(wnd)) {}
+    ~WindowDC() { calls_.ReleaseDC(wnd_, dc_); }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC get() const { return dc_; }
 
 private:
     HWND wnd_;
+    const ImportTable& calls_;
     HDC dc_;
 };
 

@@ -14,11 +14,6 @@ namespace {
 constexpr std::array<Cursor, 7> kCursors{Cursor(IDC_ARROW), Cursor(IDC_IBEAM), Cursor(IDC_WAIT), Cursor(IDC_CROSS),
                                          Cursor(IDC_SIZEALL), Cursor(IDC_NO), Cursor(IDC_HAND)};
 
-bool InSubtree(const Window* w, const Window* top) {
-    for (; w; w = w->parent)
-        if (w == top) return true;
-    return false;
-}
 
 void InvertCaret() {
     Caret& c = State().caret;

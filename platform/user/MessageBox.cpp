@@ -197,10 +197,14 @@ void RegisterSystemClasses() {
     RegisterMdiClientClass();
     WNDCLASS wc;
     wc.lpszClassName = kDialogClass;
+    // What the box covers comes back as it was when it closes (a frozen window beneath never
+    // repaints).
+    wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = DialogProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(gdi::COLOR_BTNFACE + 1));
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClass(wc);
+    wc.style = 0;
     wc.lpszClassName = "Button";
     wc.lpfnWndProc = ButtonProc;
     RegisterClass(wc);

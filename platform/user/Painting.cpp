@@ -23,6 +23,13 @@ void Apply(Window* w, const std::optional<gdi::Region>& area, UINT flags) {
     const bool touchesFrame = !area || !area->Intersect(frame).Subtract(cr).IsEmpty();
 
     if (flags & RDW_INVALIDATE) {
+        if (!State().savedBits.empty()) {
+            gdi::Region screenArea = inside;
+            const RECT client = ScreenClient(w);
+            screenArea.Offset(client.left, client.top);
+            if ((flags & RDW_FRAME) && touchesFrame) screenArea = screenArea.Union(gdi::Region(ScreenRect(w)));
+            ForgetSavedBitsUnder(w, screenArea);
+        }
         if (!inside.IsEmpty()) {
             w->update = w->update.Union(inside);
             if (flags & RDW_ERASE) w->erase = true;

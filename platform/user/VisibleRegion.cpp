@@ -160,17 +160,24 @@ std::vector<Window*> PaintOrder() {
 
 ExposureSnapshot TakeSnapshot() {
     ExposureSnapshot snap;
-    for (Window* w : PaintOrder()) snap.own.emplace_back(w, OwnArea(w));
+    const bool saving = !State().savedBits.empty();
+    for (Window* w : PaintOrder()) {
+        snap.own.emplace_back(w, OwnArea(w));
+        if (!Showing(w)) continue;
+        snap.showing.push_back(w);
+        if (saving) snap.shapes.emplace_back(w, Shape(w));
+    }
     return snap;
 }
 
-static bool InSubtree(const Window* w, const Window* top) {
+bool InSubtree(const Window* w, const Window* top) {
     for (; w; w = w->parent)
         if (w == top) return true;
     return false;
 }
 
 void ApplyExposure(const ExposureSnapshot& before, Window* moved) {
+    const std::vector<SavedBits> putBack = TakeSavedBitsOfGone(before);
     for (Window* w : PaintOrder()) {
         gdi::Region now = OwnArea(w);
         if (now.IsEmpty()) continue;
@@ -178,11 +185,14 @@ void ApplyExposure(const ExposureSnapshot& before, Window* moved) {
             auto it = std::find_if(before.own.begin(), before.own.end(), [w](const auto& e) { return e.first == w; });
             if (it != before.own.end()) now = now.Subtract(it->second);
         }
+        if (!putBack.empty() && !now.IsEmpty()) now = PutBackSavedBits(putBack, now);
         if (!now.IsEmpty()) InvalidateScreenArea(w, now, true);
     }
+    SaveBitsOfShown(before);
 }
 
 void InvalidateScreenArea(Window* w, const gdi::Region& area, bool erase) {
+    ForgetSavedBitsUnder(w, area);
     const RECT client = ScreenClient(w);
     gdi::Region inside = area.Intersect(client);
     if (!inside.IsEmpty()) {

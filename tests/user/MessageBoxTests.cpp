@@ -126,7 +126,7 @@ TEST(MessageBox, IsReadableCentredAboveEverythingAndModal) {
     EXPECT_LE(std::abs(seen.rect.top - (60 - h) / 2), 0);
 }
 
-TEST(MessageBox, DrawsCaptionIconAndButtonAndTheWindowsBeneathRepaintAfterwards) {
+TEST(MessageBox, DrawsCaptionIconAndButtonAndWhatItCoveredComesBackAfterwards) {
     Stage st(SmallScreen(base::PixelFormat::Bgrx32, 32, 400, 300));
     Painter backP{RGB(0, 0, 255)};
     st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 400, 300});
