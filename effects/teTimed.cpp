@@ -56,12 +56,20 @@ void TTimedTransitionEffect::RenderTransition(TTETransitionData& data) {
         RenderTimed(granularity, stepCount, data);
         return;
     }
+    // Only a trace needs the time of an unpaced pass.
+    TTEChrono clock;
+    if (FrameObserver) clock.Start();
+    const auto shown = [&](int step) {
+        if (FrameObserver) FrameObserver({clock.Elapsed(), step, stepCount});
+    };
     for (int step = granularity; step < stepCount; step += granularity) {
         RenderFrame(data, step, granularity, stepCount, step - granularity);
         if (Aborted) break;
         UpdateRenderWindow(false);
+        shown(step);
     }
     FinalCopy(data);
+    shown(stepCount);
 }
 
 void TTimedTransitionEffect::BeginRender(TTETransitionData& data, int&) {
@@ -112,7 +120,9 @@ void TTimedTransitionEffect::RenderTimed(int granularity, int stepCount, TTETran
         // Put the frame on the screen, then wait out what is left of its slot.
         const float t0 = reading();
         UpdateRenderWindow(false);
-        const float newPresent = reading() - t0;
+        const float shownAt = reading();
+        const float newPresent = shownAt - t0;
+        if (FrameObserver) FrameObserver({shownAt, step, stepCount});
         const float t1 = reading();
         const float wait = (budget - presentTime) - (t1 - mark);
         presentTime = newPresent;
@@ -142,7 +152,14 @@ void TTimedTransitionEffect::RenderTimed(int granularity, int stepCount, TTETran
 
         step = RoundEven(float(step) + inc);
     }
+    // The last frame's slot ends one slot before the duration does: the after image waits for
+    // it, so the pass lasts Milliseconds rather than one slot less.
+    if (!Aborted) {
+        const float left = total - presentTime - reading();
+        if (left > 0) Wait(left);
+    }
     FinalCopy(data);
+    if (FrameObserver) FrameObserver({reading(), stepCount, stepCount});
 }
 
 void TTimedTransitionEffect::FinalCopy(TTETransitionData& data) {

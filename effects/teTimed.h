@@ -6,6 +6,7 @@
 // each frame's cost, busy-waits when early and skips steps when late, and the last frame falls
 // at the end of the duration. Step 0 is the before image and step StepCount the after image:
 // neither is ever drawn by RenderFrame; the pass ends with a plain copy of the after image.
+#include <functional>
 #include <memory>
 
 #include "effects/chrono/teChrono.h"
@@ -14,6 +15,16 @@
 namespace effects {
 
 using transitions::TTETransitionData;
+
+// A frame that reached the screen during a pass: when (ms on the pass's clock since the pass
+// began), the step it shows (StepCount for the after image of the final copy) and the pass's
+// step count.
+struct TTEPresentedFrame {
+    double elapsedMs = 0;
+    int step = 0;
+    int stepCount = 0;
+};
+using TTEFrameObserver = std::function<void(const TTEPresentedFrame&)>;
 
 class TTimedTransitionEffect : public transitions::TTransitionEffect {
 public:
@@ -40,6 +51,9 @@ public:
 
     // The waits between frames.
     std::unique_ptr<TTEChrono> WaitChrono;
+    // Told of every frame right after it reached the screen (traces, tests); neither stored nor
+    // assigned with the effect's properties.
+    TTEFrameObserver FrameObserver;
 
 protected:
     // Copies the after image onto the render window: the last look of every pass.

@@ -89,6 +89,22 @@ public:
     void SetName(const std::string& name) override;
 
     // ---- Life cycle and services ----
+    // Freezes `rect` of `control` under a render window (client coordinates, or window
+    // coordinates when ClientCoordinates is false) and takes the old look, discarding an earlier
+    // preparation first. False, with nothing made, when the effect is inactive, another effect
+    // is prepared, or neither the control nor an ancestor has a visible window.
+    bool PrepareTransition(vcl::TControl* control, const RECT& rect);
+    // Takes the new look, plays the passes in the render window and hands the screen back to the
+    // control. Whatever happens the effect ends idle (no render window, the parent's style back,
+    // the caret shown) and OnAfterTransition fires; errors then go on to the caller. Without a
+    // preparation, or inactive, only OnBeforeTransition and OnAfterTransition fire.
+    void RunTransition();
+    // Places the render window for PrepareTransition; returns RenderWindowCreated.
+    bool CreateRenderWindow(vcl::TControl* control, const RECT& rect);
+    // Whether a screen copy of ScreenRect might not show Control as it is.
+    bool ControlObscured();
+    // The intermediate image of a two-pass run: a solid colour or a fresh painting of Control.
+    void CreatePass2Image();
     // Frees the three images and clears the prepared flags when prepared; always removes the
     // render window.
     void DiscardPreparation();
@@ -167,8 +183,28 @@ public:
 protected:
     void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
 
+    // The work bitmap of a run: none, the before image itself, or one the run owns.
+    struct TTEWorkBitmap {
+        vcl::TBitmap* bitmap = nullptr;
+        std::unique_ptr<vcl::TBitmap> owned;
+    };
+    // The before image when none was taken yet, and the work bitmap, before a run's first pass.
+    void PrepareFrameImages(TTEWorkBitmap& work);
+
 private:
     friend class TTransitionList;
+    // A capture of Control over ControlRect (widened by AdjustBitmapWidth) as it looks now.
+    std::unique_ptr<vcl::TBitmap> CaptureControlRect();
+    // ScreenRect (widened by AdjustBitmapWidth) copied from the screen.
+    std::unique_ptr<vcl::TBitmap> CaptureScreenArea();
+    // The steps of a run between hiding the caret and the clean-up.
+    void RunPasses();
+    void RunOnePass();
+    void RunTwoPasses();
+    // One RenderTransition, timed for the abort checks.
+    void RenderPass(TTETransitionData& data);
+    // DstImage shown on the render window in one copy, through its own palette.
+    void ShowDstImage();
     std::uint8_t direction_ = 0;
     TTransitionList* transitionList_ = nullptr;
     bool enabled_ = true;

@@ -2,6 +2,7 @@
 // Runs a piece of clean-up when the scope ends, also when an exception passes. For a resource
 // that has a guard of its own (platform/gdi/Guards.h, platform/user/Guards.h) use that; this is
 // for the one-off undo that has none. Neither copies nor moves.
+#include <exception>
 #include <utility>
 
 namespace base {
@@ -21,6 +22,33 @@ public:
 private:
     F undo_;
     bool armed_ = true;
+};
+
+// Runs a last step when the scope ends, also when an exception passes, for a step that may fail
+// itself (an event handler). On a normal end what the step throws goes on to the caller; when an
+// exception is passing, that one goes on and what the step throws then is dropped, as only one
+// error can leave a scope. Neither copies nor moves.
+template <class F>
+class [[nodiscard]] ScopeFinally {
+public:
+    explicit ScopeFinally(F last) : last_(std::move(last)), passing_(std::uncaught_exceptions()) {}
+    ~ScopeFinally() noexcept(false) {
+        if (std::uncaught_exceptions() == passing_) {
+            last_();
+            return;
+        }
+        try {
+            last_();
+        } catch (...) {
+            // The error already passing is the one the caller gets.
+        }
+    }
+    ScopeFinally(const ScopeFinally&) = delete;
+    ScopeFinally& operator=(const ScopeFinally&) = delete;
+
+private:
+    F last_;
+    int passing_;
 };
 
 }  // namespace base
