@@ -40,6 +40,7 @@ int RunSlideshow(host::Host& host, const RunObserver& observer) {
         vcl::TScreen screen;
         application.Initialize();
         application.CreateForm(TForm1::StaticClass(), Form1);
+        if (Form1 && Form1->Transition1) Form1->Transition1->FrameObserver = observer.framePresented;
         if (observer.afterCreate) observer.afterCreate();
         application.Run();
         if (observer.beforeShutdown) observer.beforeShutdown();

@@ -4,14 +4,17 @@
 // calls it with the SDL host; tests call it with a headless one.
 #include <functional>
 
+#include "effects/teTimed.h"
 #include "platform/host/Host.h"
 
 namespace app {
 
-// Optional observers for tests: after the main form is created (FormCreate has run) and just
-// before the application and its form are destroyed at the end.
+// Optional observers: after the main form is created (FormCreate has run), every frame of a
+// cross-fade right after it reached the screen (the frame trace, tests), and just before the
+// application and its form are destroyed at the end.
 struct RunObserver {
     std::function<void()> afterCreate;
+    effects::TTEFrameObserver framePresented;
     std::function<void()> beforeShutdown;
 };
 

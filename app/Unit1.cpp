@@ -84,7 +84,15 @@ void TForm1::StartMusic() {
     kernel::FindClose(found);
 }
 
-void TForm1::ShowSelectedSlide() { Image1->Picture()->LoadFromFile(FileListBox1->FileName()); }
+void TForm1::ShowSelectedSlide() {
+    // The old look is frozen before the load, so the new picture shows only through the fade.
+    const base::RECT client{0, 0, ClientWidth(), ClientHeight()};
+    Transition1->PrepareTransition(this, client);
+    // A load that fails leaves the old look frozen until the next tick fades from it.
+    Image1->Picture()->LoadFromFile(FileListBox1->FileName());
+    // Not prepared (the window is not visible): the new picture shows at the next repaint.
+    if (Transition1->Prepared) Transition1->RunTransition();
+}
 
 void TForm1::Timer1Timer(vcl::TObject*) {
     const int i = FileListBox1->ItemIndex();

@@ -52,7 +52,8 @@ private:
     // The last step of the start-up: the first match of Data/*.mp3 on mp, the next on mp1. An open
     // that fails raises its error out of the start-up, and then mp1 is left alone.
     void StartMusic();
-    // The change to the selected slide: the one place a slide is put on screen after slide 1.
+    // The change to the selected slide, cross-faded from the window's look: the one place a
+    // slide is put on screen after slide 1.
     void ShowSelectedSlide();
     // Options line i (empty past the end).
     std::string OptionsLine(std::int32_t index) const;

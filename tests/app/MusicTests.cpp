@@ -80,7 +80,8 @@ TEST(Music, TheFirstTwoMatchesPlayTogetherFromTheStartEachOnce) {
         }
         const std::vector<std::string> order = SearchOrder(show.DataFolder());
         Ear ear{show.Host()};
-        EXPECT_NEAR(ear.LengthMs(), 2000, 1);
+        // Slide 1 for a second, the fade, slide 2 for a second.
+        EXPECT_NEAR(ear.LengthMs(), 3000, 1);
         for (std::size_t i = 0; i < order.size(); ++i) {
             const double level = ear.Level(pitchOf[order[i]], 10, 300);
             if (i < 2) EXPECT_GT(level, kPresent) << order[i];

@@ -103,9 +103,9 @@ TEST(Pictures, BadInput) {
         EXPECT_EQ(show.Startup().timerEnabled, !c.stalls);
         EXPECT_EQ(show.TimedOut(), c.stalls);
         if (!c.stalls) {
-            // The show went on to b.jpg and ended by itself.
+            // The show went on to b.jpg (a second, its fade, a second) and ended by itself.
             EXPECT_EQ(show.Changes().size(), 2u);
-            EXPECT_EQ(show.EndedAtMs(), 2000);
+            EXPECT_NEAR(show.EndedAtMs(), 3000, kFadeDriftMs);
         }
     }
 }

@@ -102,6 +102,8 @@ void ShowHarness::PressAt(double ms, int virtualKey, host::Modifiers m) {
 }
 
 void ShowHarness::Idle() {
+    // A fade that failed half-way told no last frame.
+    clock_.SetAutoStep(0);
     if (user::HWND box = user::FindWindow("#32770", nullptr)) {
         if (box != lastBox_) {
             lastBox_ = box;
@@ -147,10 +149,27 @@ int ShowHarness::Run(double limitMs) {
         s.imageWidth = Form1->Image1->Width(), s.imageHeight = Form1->Image1->Height();
         if (afterStartup) afterStartup();
     };
+    observer.framePresented = [this](const effects::TTEPresentedFrame& frame) {
+        // Time moves by itself only while a fade's frame loop spins on the clock: 1 us a reading
+        // from its first frame to its last, so everything else keeps its exact times.
+        clock_.SetAutoStep(frame.step < frame.stepCount ? 1000 : 0);
+        if (framePresented) framePresented(frame);
+    };
     observer.beforeShutdown = [this] { endedAtMs_ = NowMs(); };
     const int code = RunSlideshow(host_, observer);
     timedOut_ = endedAtMs_ >= limitMs;
     return code;
+}
+
+::testing::AssertionResult TimesNear(const std::vector<double>& actual, const std::vector<double>& expected) {
+    bool same = actual.size() == expected.size();
+    for (std::size_t i = 0; same && i < actual.size(); ++i) same = std::abs(actual[i] - expected[i]) <= kFadeDriftMs;
+    if (same) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "times {";
+    for (double t : actual) failure << " " << t;
+    failure << " }, expected {";
+    for (double t : expected) failure << " " << t;
+    return failure << " }";
 }
 
 base::COLORREF PixelAt(const host::RgbImage& frame, int x, int y) { return frame.Pixel(x, y); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/teTimed.h"
 #include "platform/base/Clock.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Types.h"
@@ -86,6 +87,9 @@ public:
     double answerBoxesAtMs = 0;
     // Called once start-up is over (FormCreate done), before the loop runs.
     std::function<void()> afterStartup;
+    // Called for every frame of a cross-fade right after it reached the screen (the screen
+    // surface then holds it).
+    effects::TTEFrameObserver framePresented;
 
     bool TimedOut() const { return timedOut_; }
     double EndedAtMs() const { return endedAtMs_; }
@@ -114,6 +118,11 @@ private:
     std::vector<SlideChange> changes_;
     std::vector<Box> boxes_;
 };
+
+// Times after a fade lie a few microseconds late: the fade's frame loop moves the clock on
+// 1 us a reading.
+inline constexpr double kFadeDriftMs = 0.05;
+::testing::AssertionResult TimesNear(const std::vector<double>& actual, const std::vector<double>& expected);
 
 // The colour of a presented pixel, and whether it is (near) a colour: JPEG coding moves flat
 // colours by a few steps.
