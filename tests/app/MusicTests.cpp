@@ -42,7 +42,7 @@ void Tone(ShowHarness& show, const std::string& name, double hz, double seconds)
     show.AddFile(name, support::ToneMp3({hz, seconds}));
 }
 
-// Two slides a second each: the show ends 2 s after its start.
+// Two slides a second each, with the second-long fade between: the show ends 3 s after its start.
 void TwoSlides(ShowHarness& show) {
     show.AddSlide("a.jpg", {16, 12, {200, 0, 0}});
     show.AddSlide("b.jpg", {16, 12, {0, 200, 0}});
@@ -192,6 +192,8 @@ TEST(Music, AnOpenThatFailsShowsTheErrorBoxAndTheSlidesGoOn) {
         show.atSlide = [&](int index) {
             if (index == 1) hiddenAtTheChange = !user::IsWindowVisible(Form1->Handle());
         };
+        int frames = 0;
+        show.framePresented = [&](const effects::TTEPresentedFrame&) { ++frames; };
         bool firstOpen = false, secondOpen = true;
         show.afterStartup = [&] {
             firstOpen = Form1->mp->IsOpen();
@@ -207,6 +209,7 @@ TEST(Music, AnOpenThatFailsShowsTheErrorBoxAndTheSlidesGoOn) {
         ASSERT_EQ(show.Changes().size(), 2u);
         EXPECT_EQ(show.Changes()[1].atMs, 1000);
         EXPECT_TRUE(hiddenAtTheChange);
+        EXPECT_EQ(frames, 0) << "no fade while the window is not visible";
         EXPECT_EQ(show.EndedAtMs(), 2000);
 
         EXPECT_EQ(firstOpen, c.firstPlays);

@@ -14,6 +14,7 @@
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Paths.h"
 #include "platform/user/User.h"
+#include "platform/vcl/graphics/Jpeg.h"
 #include "tests/support/JpegEncoder.h"
 
 namespace app::test {
@@ -62,13 +63,18 @@ std::string MakeTempFolder() {
 std::unique_ptr<kernel::ModuleFileNameScope> g_exe;
 }  // namespace
 
-ShowHarness::ShowHarness(int screenWidth, int screenHeight)
-    : folder_(MakeTempFolder()), savedCwd_(kernel::GetCurrentDirectory()), clockScope_(clock_), host_(ScreenOf(screenWidth, screenHeight)) {
+ShowHarness::ShowHarness(int screenWidth, int screenHeight) : ShowHarness(ScreenOf(screenWidth, screenHeight)) {}
+
+ShowHarness::ShowHarness(const host::ScreenSpec& screen)
+    : folder_(MakeTempFolder()), savedCwd_(kernel::GetCurrentDirectory()), clockScope_(clock_), host_(screen) {
     g_exe = std::make_unique<kernel::ModuleFileNameScope>(folder_ + "slideshow");
     host_.SetIdleHook([this] { Idle(); });
+    // The decoder reads the screen's depth once; each show has a screen of its own.
+    vcl::ForgetJpegScreenBits();
 }
 
 ShowHarness::~ShowHarness() {
+    vcl::ForgetJpegScreenBits();
     g_exe.reset();
     kernel::SetCurrentDirectory(savedCwd_);
     std::error_code ec;
@@ -159,6 +165,15 @@ int ShowHarness::Run(double limitMs) {
     const int code = RunSlideshow(host_, observer);
     timedOut_ = endedAtMs_ >= limitMs;
     return code;
+}
+
+std::vector<double> ChangeTimes(const ShowHarness& show) {
+    std::vector<double> t;
+    for (const SlideChange& c : show.Changes()) {
+        EXPECT_EQ(c.index, int(t.size())) << "slides out of order";
+        t.push_back(c.atMs);
+    }
+    return t;
 }
 
 ::testing::AssertionResult TimesNear(const std::vector<double>& actual, const std::vector<double>& expected) {

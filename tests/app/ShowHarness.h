@@ -64,6 +64,8 @@ struct Box {
 class ShowHarness {
 public:
     explicit ShowHarness(int screenWidth = 64, int screenHeight = 48);
+    // A screen of any size and layout.
+    explicit ShowHarness(const host::ScreenSpec& screen);
     ~ShowHarness();
 
     const std::string& Folder() const { return folder_; }  // with its closing '/'
@@ -118,6 +120,9 @@ private:
     std::vector<SlideChange> changes_;
     std::vector<Box> boxes_;
 };
+
+// The times slides were seen (ms since the start) for the indices 0, 1, 2 ...
+std::vector<double> ChangeTimes(const ShowHarness& show);
 
 // Times after a fade lie a few microseconds late: the fade's frame loop moves the clock on
 // 1 us a reading.

@@ -8,16 +8,6 @@
 namespace app::test {
 namespace {
 
-// The times slides came on screen (ms since the start) for the indices 0, 1, 2 ...
-std::vector<double> ChangeTimes(const ShowHarness& show) {
-    std::vector<double> t;
-    for (const SlideChange& c : show.Changes()) {
-        EXPECT_EQ(c.index, int(t.size())) << "slides out of order";
-        t.push_back(c.atMs);
-    }
-    return t;
-}
-
 void AddSlides(ShowHarness& show, int n) {
     for (int i = 0; i < n; ++i) {
         char name[16];
