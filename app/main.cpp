@@ -1,9 +1,11 @@
 // slideshow: the full-screen show of the JPEGs in "Data" beside the executable.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <thread>
 
+#include "app/FrameTrace.h"
 #include "app/Program.h"
 #include "platform/host/sdl/SdlHost.h"
 #include "platform/vcl/core/FileList.h"
@@ -21,8 +23,19 @@ int main() {
         std::fprintf(stderr, "slideshow: %s\n", e.what());
         return 1;
     }
+    // The frame trace the user asked for; without it the show goes on untraced.
+    std::unique_ptr<app::FrameTrace> trace;
+    app::RunObserver observer;
+    if (const char* path = std::getenv("SLIDESHOW_FRAME_TRACE"); path && *path) {
+        try {
+            trace = std::make_unique<app::FrameTrace>(path);
+            observer.framePresented = [&trace](const effects::TTEPresentedFrame& frame) { trace->Frame(frame); };
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "slideshow: %s\n", e.what());
+        }
+    }
     try {
-        return app::RunSlideshow(*sdl);
+        return app::RunSlideshow(*sdl, observer);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slideshow: %s\n", e.what());
         return 2;

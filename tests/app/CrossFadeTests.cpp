@@ -3,9 +3,11 @@
 // slide that fails in the middle of the show, Esc during a fade, and a long show that leaves
 // nothing behind.
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 
+#include "app/FrameTrace.h"
 #include "app/Unit1.h"
 #include "effects/kernels/teBlndWk.h"
 #include "platform/gdi/Gdi.h"
@@ -190,6 +192,45 @@ TEST(CrossFade, EscDuringAFadeTakesEffectRightAfterIt) {
     EXPECT_EQ(lastFrames, 1) << "the fade played to its end";
     // Waiting since 1500, the key is taken as soon as the tick has returned.
     EXPECT_NEAR(show.EndedAtMs(), 2000, kFadeDriftMs);
+}
+
+// The trace appends one line a presented frame: ms since the fade began, the step, the steps,
+// the screen's bits per pixel and size.
+TEST(CrossFade, TheFrameTraceAppendsALineForEveryPresentedFrame) {
+    const std::string path = ::testing::TempDir() + "slideshow-frame-trace.csv";
+    {
+        std::ofstream earlier(path);
+        earlier << "an earlier run\n";
+    }
+    host::ScreenSpec spec;
+    spec.width = 40;
+    spec.height = 30;
+    spec.storage = PixelFormat::Rgb565;
+    spec.bitsPixel = 16;
+    ShowHarness show(spec);
+    AddGradientSlide(show, "1.jpg", 16, 12, 0);
+    AddGradientSlide(show, "2.jpg", 16, 12, 99);
+    show.Options({"x", "500"});
+    FrameTrace trace(path);
+    std::vector<TTEPresentedFrame> frames;
+    show.framePresented = [&](const TTEPresentedFrame& f) {
+        frames.push_back(f);
+        trace.Frame(f);
+    };
+    EXPECT_EQ(show.Run(), 0);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), frames.size() + 1);
+    EXPECT_EQ(lines[0], "an earlier run");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "%.3f,%d,32,16,40,30", frames[i].elapsedMs, frames[i].step);
+        EXPECT_EQ(lines[i + 1], expected);
+    }
+    EXPECT_EQ(lines.back().rfind("500.00", 0), 0u) << "the after image at the end of the fade: " << lines.back();
+    EXPECT_TRUE(lines.back().ends_with(",32,32,16,40,30")) << lines.back();
+    EXPECT_THROW(FrameTrace("/nonexistent-folder/trace.csv"), base::Exception);
 }
 
 // Windows of the desktop, every level.
