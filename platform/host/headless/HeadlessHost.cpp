@@ -29,6 +29,10 @@ void HeadlessHost::Present(const SurfaceView& surface, const base::RECT& dirty) 
                               " or its format");
     ++presentCount_;
     presentedRects_.push_back(dirty);
+    if (refreshNs_ > 0) {
+        auto& clock = base::Clock();
+        clock.SleepUntil((clock.NowNs() / refreshNs_ + 1) * refreshNs_);
+    }
     if (!recordPixels_) return;
     const bool recolour = base::IsIndexed(surface.format) && shownColors_.Update(surface.colors);
     const base::RECT r = recolour ? base::RECT{0, 0, surface.width, surface.height} : ClipToSurface(surface, dirty);

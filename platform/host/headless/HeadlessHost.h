@@ -76,6 +76,10 @@ public:
     // Off, presents are only counted and their rectangles kept: the display stops changing, so a
     // benchmark measures the desktop, not this record. On by default.
     void SetRecordPixels(bool record) { recordPixels_ = record; }
+    // A display synchronised to its refresh: each present returns at the next refresh after it
+    // began (a multiple of periodNs on base::Clock()), as a vsync'd display does. 0 (the
+    // default): presents return at once.
+    void SetRefreshPeriod(std::int64_t periodNs) { refreshNs_ = periodNs; }
     // Forgets the count, the rectangles and the kept frames; the display keeps its pixels.
     void ClearPresents();
 
@@ -114,6 +118,7 @@ private:
     RgbImage display_;
     ShownColors shownColors_;
     bool recordPixels_ = true;
+    std::int64_t refreshNs_ = 0;
     bool keepFrames_ = false;
     std::vector<RgbImage> frames_;
 

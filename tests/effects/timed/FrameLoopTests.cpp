@@ -116,6 +116,27 @@ TEST(FrameLoop, ExpensiveFramesSkipStepsToEndOnTime) {
     EXPECT_TRUE(pass.ShowsDst());
 }
 
+// On a display synchronised to 60 Hz every present waits for the next refresh; frames costing
+// 2.3 ms then reach the screen at every refresh of the second, the after image at its end.
+TEST(FrameLoop, OnARefreshSynchronisedDisplayEveryRefreshGetsANewFrame) {
+    Pass pass(255, 1000);
+    constexpr std::int64_t kRefreshNs = 16'666'667;
+    pass.stage.host.SetRefreshPeriod(kRefreshNs);
+    pass.effect.frameCostMs = 2.3;
+    std::vector<double> shown;
+    std::vector<int> steps;
+    pass.effect.FrameObserver = [&](const TTEPresentedFrame& f) {
+        shown.push_back(double(pass.stage.clock.Peek()) / 1e6);
+        steps.push_back(f.step);
+    };
+    pass.Run();
+    ASSERT_EQ(shown.size(), 60u) << "a frame at each of the second's 60 refreshes";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_NEAR(shown[i] - pass.start, double(i + 1) * kRefreshNs / 1e6, 0.01) << "refresh " << i + 1;
+    EXPECT_EQ(steps.back(), 255);
+    EXPECT_TRUE(pass.ShowsDst());
+}
+
 TEST(FrameLoop, AFrameEndingAfterTheDeadlineEndsThePass) {
     Pass pass(255, 100);
     pass.effect.frameCostMs = 150;
