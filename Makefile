@@ -67,6 +67,8 @@ bench: build
 	$(BUILD)/bench/blend/blend_bench --benchmark_format=json
 	$(BUILD)/bench/audio/audio_bench --benchmark_format=json
 	$(BUILD)/bench/capture/capture_bench --benchmark_format=json
+	$(BUILD)/bench/fade/fade_bench --benchmark_format=json
+	$(BUILD)/bench/present/present_bench --benchmark_format=json
 
 # Only what the demo runs: the show and the demo-data generator.
 demo: configure
