@@ -87,9 +87,10 @@ private:
 
 class SlideshowE2e : public ::testing::Test {
 protected:
+    virtual int Depth() const { return 24; }
     void SetUp() override {
         try {
-            x = std::make_unique<support::XServer>(kW, kH, 24);
+            x = std::make_unique<support::XServer>(kW, kH, Depth());
         } catch (const std::runtime_error& e) {
             GTEST_SKIP() << "Xvfb could not be started: " << e.what();
         }
@@ -287,6 +288,72 @@ TEST_F(SlideshowE2e, AStartupErrorBoxStandsOnBlack) {
 
 // Only the program's own line: no display library may add one of its own (libwayland does,
 // when it is tried without a runtime folder).
+// The cross-fade on screens of 24 and 16 bits.
+class CrossFadeE2e : public SlideshowE2e, public ::testing::WithParamInterface<int> {
+protected:
+    int Depth() const override { return GetParam(); }
+};
+
+int Channel(std::uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
+
+// A 4 s fade between two flat slides: every screenshot taken during it shows a true mix of the
+// two colours (the same share of the way from the first to the second in every channel, so no
+// dip in brightness), and the trace says the fade lasted its 4 s.
+TEST_P(CrossFadeE2e, AScreenshotMidFadeIsATrueMixAndTheFadeLastsItsTime) {
+    constexpr std::uint32_t kFrom = 0xDC3C14, kTo = 0x1478DC;
+    WriteJpeg(show.Data("a.jpg"), 64, 48, kFrom);
+    WriteJpeg(show.Data("b.jpg"), 64, 48, kTo);
+    show.Options({"x", "4000", "y", "1500", "1500"});
+    const std::string trace = show.Folder() + "/trace.csv";
+    Process p = Start({"SDL_AUDIODRIVER=dummy", "SLIDESHOW_FRAME_TRACE=" + trace});
+    ASSERT_TRUE(WaitForCentre(kFrom, 20000)) << ReadFile(p.stderrPath);
+    std::vector<std::uint32_t> mixes;
+    for (int waited = 0; waited < 20000; waited += 50) {
+        const auto shot = Grab();
+        if (!shot) continue;
+        const std::uint32_t c = shot->Xrgb(kW / 2, kH / 2);
+        if (Near(c, kTo)) break;
+        if (!Near(c, kFrom)) mixes.push_back(c);
+        SleepMs(50);
+    }
+    ASSERT_GE(mixes.size(), 2u) << "screenshots during the fade";
+    // A 5-6-5 screen holds 8 and 4 levels less than a byte, and JPEG moves a flat colour a little.
+    const int tolerance = GetParam() == 16 ? 12 : 6;
+    for (std::uint32_t c : mixes) {
+        SCOPED_TRACE(testing::Message() << std::hex << c);
+        // The share of the way, from the red channel, which moves most.
+        const double t = double(Channel(c, 16) - Channel(kFrom, 16)) / (Channel(kTo, 16) - Channel(kFrom, 16));
+        EXPECT_GT(t, 0.0);
+        EXPECT_LT(t, 1.0);
+        for (int shift : {0, 8, 16}) {
+            const double expected = Channel(kFrom, shift) + t * (Channel(kTo, shift) - Channel(kFrom, shift));
+            EXPECT_NEAR(Channel(c, shift), expected, tolerance) << "channel at bit " << shift;
+        }
+    }
+    std::optional<int> code = WaitExit(p, 30000);
+    ASSERT_TRUE(code) << "the show did not end by itself";
+    EXPECT_EQ(*code, 0) << ReadFile(p.stderrPath);
+
+    std::istringstream lines(ReadFile(trace));
+    std::vector<std::array<double, 6>> frames;
+    for (std::string line; std::getline(lines, line);) {
+        std::array<double, 6> f{};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]), 6) << line;
+        frames.push_back(f);
+    }
+    ASSERT_GE(frames.size(), 2u);
+    const auto& last = frames.back();
+    EXPECT_EQ(last[1], last[2]) << "the after image ends the trace";
+    EXPECT_EQ(last[2], GetParam() == 16 ? 32 : 255);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f[1] == f[2]; }), 1) << "one fade";
+    EXPECT_NEAR(last[0], 4000, 80) << "the fade lasts its configured time, within 2 %";
+    EXPECT_EQ(last[4], kW);
+    EXPECT_EQ(last[5], kH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CrossFadeE2e, ::testing::Values(24, 16),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
+
 TEST(SlideshowNoDisplay, SaysSoInOneLineAndFails) {
     ShowFolder show;
     WriteJpeg(show.Data("a.jpg"), 8, 8, 0x808080);
