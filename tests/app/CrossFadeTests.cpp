@@ -94,12 +94,7 @@ class FadeOnScreen : public ::testing::TestWithParam<Screen> {};
 // kernels' mix of the look before and the look after at its step.
 TEST_P(FadeOnScreen, EveryFrameIsTheKernelsMixOfTheTwoLooksAtItsStep) {
     const Screen& screen = GetParam();
-    host::ScreenSpec spec;
-    spec.width = 48;
-    spec.height = 36;
-    spec.storage = screen.storage;
-    spec.bitsPixel = screen.bits;
-    ShowHarness show(spec);
+    ShowHarness show(ScreenOf(48, 36, screen.storage, screen.bits));
     // Shapes other than the screen's, so black borders fade too.
     AddGradientSlide(show, "1.jpg", 40, 20, 1);
     AddGradientSlide(show, "2.jpg", 16, 24, 90);
@@ -202,12 +197,7 @@ TEST(CrossFade, TheFrameTraceAppendsALineForEveryPresentedFrame) {
         std::ofstream earlier(path);
         earlier << "an earlier run\n";
     }
-    host::ScreenSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.storage = PixelFormat::Rgb565;
-    spec.bitsPixel = 16;
-    ShowHarness show(spec);
+    ShowHarness show(ScreenOf(40, 30, PixelFormat::Rgb565, 16));
     AddGradientSlide(show, "1.jpg", 16, 12, 0);
     AddGradientSlide(show, "2.jpg", 16, 12, 99);
     show.Options({"x", "500"});
@@ -256,12 +246,7 @@ class LongShow : public ::testing::TestWithParam<Screen> {};
 // left them.
 TEST_P(LongShow, FiveHundredFadesEndWithTheLiveCountsOfTwo) {
     const Screen& screen = GetParam();
-    host::ScreenSpec spec;
-    spec.width = 32;
-    spec.height = 24;
-    spec.storage = screen.storage;
-    spec.bitsPixel = screen.bits;
-    ShowHarness show(spec);
+    ShowHarness show(ScreenOf(32, 24, screen.storage, screen.bits));
     const std::vector<std::uint8_t> a = [] {
         support::JpegRecipe r;
         r.width = 16, r.height = 12;

@@ -45,13 +45,16 @@ std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int wi
     return jpeg;
 }
 
-namespace {
-host::ScreenSpec ScreenOf(int w, int h) {
+host::ScreenSpec ScreenOf(int width, int height, base::PixelFormat storage, int bits) {
     host::ScreenSpec s;
-    s.width = w;
-    s.height = h;
+    s.width = width;
+    s.height = height;
+    s.storage = storage;
+    s.bitsPixel = bits;
     return s;
 }
+
+namespace {
 
 std::string MakeTempFolder() {
     char pattern[] = "/tmp/slideshow-test-XXXXXX";

@@ -34,6 +34,9 @@ std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe);
 // The same file with the frame header claiming another size.
 std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height);
 
+// A screen of that size and layout, reporting `bits` bits per pixel.
+host::ScreenSpec ScreenOf(int width, int height, base::PixelFormat storage = base::PixelFormat::Bgrx32, int bits = 32);
+
 struct StartupState {
     std::int32_t intervalLine = -1;
     std::uint32_t interval = 0;

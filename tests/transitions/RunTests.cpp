@@ -269,26 +269,26 @@ TEST(RunTransition, AnErrorInsideTheRunLeavesNothingBehind) {
     }
 }
 
-TEST(RunTransition, AnErrorFromOnBeforeTransitionLeavesThePreparation) {
-    TransitionStage st;
-    ProbeEffect effect;
-    effect.failAt = "before";
-    ASSERT_TRUE(effect.PrepareTransition(st.form, kArea));
-    EXPECT_THROW(effect.RunTransition(), base::Exception);
-    EXPECT_EQ(effect.log, (Log{"before"}));
-    EXPECT_TRUE(effect.Prepared);
-    EXPECT_EQ(RenderWindowCount(), 1);
-}
-
-TEST(RunTransition, AnErrorFromOnAfterTransitionReachesTheCallerOnceAllIsIdle) {
-    TransitionStage st;
-    ProbeEffect effect;
-    effect.failAt = "after";
-    ASSERT_TRUE(effect.PrepareTransition(st.form, kArea));
-    EXPECT_THROW(effect.RunTransition(), base::Exception);
-    EXPECT_EQ(effect.log, (Log{"before", "start", "pass 1", "end", "after"}));
-    EXPECT_FALSE(effect.Prepared);
-    EXPECT_EQ(RenderWindowCount(), 0);
+// The outer events: OnBeforeTransition fails before anything is done (the effect stays
+// prepared), OnAfterTransition once everything is idle.
+TEST(RunTransition, AnErrorFromAnOuterEventReachesTheCaller) {
+    struct Case {
+        const char* failAt;
+        Log log;
+        bool stillPrepared;
+    };
+    const Case cases[] = {{"before", {"before"}, true}, {"after", {"before", "start", "pass 1", "end", "after"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        TransitionStage st;
+        ProbeEffect effect;
+        effect.failAt = c.failAt;
+        ASSERT_TRUE(effect.PrepareTransition(st.form, kArea));
+        EXPECT_THROW(effect.RunTransition(), base::Exception);
+        EXPECT_EQ(effect.log, c.log);
+        EXPECT_EQ(effect.Prepared, c.stillPrepared);
+        EXPECT_EQ(RenderWindowCount(), c.stillPrepared ? 1 : 0);
+    }
 }
 
 }  // namespace
