@@ -1,6 +1,8 @@
 // Running a prepared transition: the new look captured, the passes played in the render window,
 // the screen handed back to the control, and the effect left idle whatever happens.
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "capture/Bitmaps.h"
 #include "capture/CaptureMarks.h"
@@ -97,11 +99,16 @@ void TTransitionEffect::RunPasses() {
             RunOnePass();
     }
 
-    // The control paints what it has pending while the render window still hides it.
+    // The control paints what it has pending while the render window still hides it. A window
+    // asking again after its paint never validates: the event loop has it later, the run does
+    // not wait for it.
     const user::HWND window = RenderWindow->Handle();
     bool windowPainted = false;
+    std::vector<user::HWND> painted;
     user::MSG msg{};
     while (user::PeekMessage(&msg, nullptr, user::WM_PAINT, user::WM_PAINT, user::PM_REMOVE)) {
+        if (std::find(painted.begin(), painted.end(), msg.hwnd) != painted.end()) break;
+        painted.push_back(msg.hwnd);
         windowPainted = windowPainted || msg.hwnd == window;
         user::DispatchMessage(&msg);
     }

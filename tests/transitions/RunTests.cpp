@@ -176,6 +176,31 @@ TEST(RunTransition, APaintOfTheRenderWindowAtTheEndShowsTheNewLookAgain) {
     EXPECT_EQ(st.FormPixel(2, 2), st.Shown(kNewColor));
 }
 
+int g_stubbornPaints = 0;
+user::LRESULT StubbornProc(user::HWND hwnd, user::UINT msg, user::WPARAM wParam, user::LPARAM lParam) {
+    if (msg != user::WM_PAINT) return user::DefWindowProc(hwnd, msg, wParam, lParam);
+    ++g_stubbornPaints;  // and never validates
+    return 0;
+}
+
+TEST(RunTransition, AWindowThatNeverValidatesDoesNotHoldTheRunUp) {
+    TransitionStage st;
+    user::WNDCLASS wc;
+    wc.lpszClassName = "StubbornPainter";
+    wc.lpfnWndProc = StubbornProc;
+    user::RegisterClass(wc);
+    const user::HWND stubborn = user::CreateWindowEx(0, "StubbornPainter", "", user::WS_POPUP | user::WS_VISIBLE, 0, 0, 5, 5,
+                                                     nullptr, 0, nullptr);
+    g_stubbornPaints = 0;
+    ProbeEffect effect;
+    ASSERT_TRUE(effect.PrepareTransition(st.form, kArea));
+    effect.RunTransition();
+    EXPECT_EQ(g_stubbornPaints, 1) << "painted once, then left to the event loop";
+    EXPECT_EQ(effect.log, (Log{"before", "start", "pass 1", "end", "after"}));
+    EXPECT_EQ(RenderWindowCount(), 0);
+    user::DestroyWindow(stubborn);
+}
+
 TEST(RunTransition, TheCaretIsHiddenForTheRunAndShownAgain) {
     TransitionStage st;
     auto* edit = AddControl<vcl::TEdit>(st.form, {2, 2, 40, 16});
