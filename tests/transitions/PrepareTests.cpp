@@ -241,6 +241,41 @@ TEST(PrepareTransition, TheOldLookIsCopiedFromTheScreenUnlessItMustBePainted) {
     }
 }
 
+// An MDI child's old look is painted from the MDI client up to the child, which is left out
+// (the look it comes onto), placed right also while the client has its edge (its client and
+// window coordinates then differ): it equals the screen with the child hidden.
+TEST(PrepareTransition, AnMdiChildsOldLookIsTheClientBeneathIt) {
+    TransitionStage st;
+    st.panel->Hide();
+    st.form->SetFormStyle(vcl::TFormStyle::fsMDIForm);
+    st.form->Hide();  // a new window for the new style: shown anew
+    st.form->Show();
+    const auto child = [&](const base::RECT& bounds, vcl::TColor color) {
+        vcl::TForm* c = nullptr;
+        st.app.CreateForm(vcl::TForm::StaticClass(), c);
+        c->SetFormStyle(vcl::TFormStyle::fsMDIChild);
+        c->SetColor(color);
+        c->SetBoundsRect(bounds);
+        c->Show();
+        return c;
+    };
+    child({2, 2, 40, 35}, kOldColor);
+    vcl::TForm* top = child({8, 6, 70, 50}, kNewColor);
+    st.Pump();
+    const user::HWND client = st.form->ClientHandle();
+    ASSERT_TRUE(user::GetWindowLong(client, user::GWL_EXSTYLE) & user::WS_EX_CLIENTEDGE);
+    ProbeEffect effect;
+    effect.ForceWindowCapture = true;
+    ASSERT_TRUE(effect.PrepareTransition(top, {0, 0, 40, 30}));
+    ASSERT_NE(effect.SrcImage, nullptr);
+    const base::RECT area = effect.ScreenRect;
+    top->Hide();
+    st.Pump();
+    const std::unique_ptr<vcl::TBitmap> beneath = capture::CaptureScreenRect(area, st.Format());
+
+    EXPECT_TRUE(capture::test::SameBitmap(*effect.SrcImage, *beneath, "prepare_mdi_child"));
+}
+
 TEST(PrepareTransition, AnEightBitOnePassRunTakesItsOldLookOnlyAtTheRun) {
     for (TTEPassSettingType passes : {teOnePass, teTwoPasses}) {
         SCOPED_TRACE(int(passes));
