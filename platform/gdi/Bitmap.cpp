@@ -61,27 +61,29 @@ int CheckedRowBytes(int width, int height, PixelFormat format) {
     return int(rowBytes);
 }
 
-std::vector<std::uint8_t> AllocatePixels(int rowBytes, int width, int height) {
+PixelBlock AllocatePixels(std::size_t bytes, int width, int height, PixelBlock::Fill fill) {
     try {
-        return std::vector<std::uint8_t>(std::size_t(rowBytes) * std::size_t(height));
+        return PixelBlock(bytes, fill);
     } catch (const std::bad_alloc&) {
-        ThrowTooLarge(width, height);
-    } catch (const std::length_error&) {
         ThrowTooLarge(width, height);
     }
 }
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height, PixelFormat format)
+Bitmap::Bitmap(int width, int height, PixelFormat format, PixelBlock::Fill fill)
     : width_(width), height_(height), format_(format), rowBytes_(CheckedRowBytes(width, height, format)) {
-    pixels_ = AllocatePixels(rowBytes_, width, height);
+    pixels_ = AllocatePixels(std::size_t(rowBytes_) * std::size_t(height), width, height, fill);
     colors_ = DefaultColors(format);
     colorsVersion_ = NextColorsVersion();
 }
 
 std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, PixelFormat format) {
-    return std::unique_ptr<Bitmap>(new Bitmap(width, height, format));
+    return std::unique_ptr<Bitmap>(new Bitmap(width, height, format, PixelBlock::Fill::Zero));
+}
+
+std::unique_ptr<Bitmap> Bitmap::CreateForOverwrite(int width, int height, PixelFormat format) {
+    return std::unique_ptr<Bitmap>(new Bitmap(width, height, format, PixelBlock::Fill::Undefined));
 }
 
 void Bitmap::SetColors(std::span<const RGBQUAD> colors) {
@@ -98,7 +100,7 @@ void Bitmap::SetColors(std::span<const RGBQUAD> colors) {
 void Bitmap::Resize(int width, int height) {
     if (width == width_ && height == height_) return;
     const int rowBytes = CheckedRowBytes(width, height, format_);
-    std::vector<std::uint8_t> pixels = AllocatePixels(rowBytes, width, height);
+    PixelBlock pixels = AllocatePixels(std::size_t(rowBytes) * std::size_t(height), width, height, PixelBlock::Fill::Zero);
     const int keepRows = std::min(height, height_);
     const std::int64_t keepBits = std::int64_t(std::min(width, width_)) * base::BitsPerPixel(format_);
     const std::size_t fullBytes = std::size_t(keepBits / 8);
@@ -117,15 +119,8 @@ void Bitmap::Resize(int width, int height) {
 }
 
 std::unique_ptr<Bitmap> Bitmap::Clone() const {
-    std::unique_ptr<Bitmap> copy(new Bitmap(0, 0, format_));
-    copy->width_ = width_;
-    copy->height_ = height_;
-    copy->rowBytes_ = rowBytes_;
-    try {
-        copy->pixels_ = pixels_;
-    } catch (const std::bad_alloc&) {
-        ThrowTooLarge(width_, height_);
-    }
+    std::unique_ptr<Bitmap> copy = CreateForOverwrite(width_, height_, format_);
+    if (pixels_.size()) std::memcpy(copy->pixels_.data(), pixels_.data(), pixels_.size());
     copy->colors_ = colors_;
     copy->colorsVersion_ = colorsVersion_;  // same table, so caches for it stay valid for both
     return copy;

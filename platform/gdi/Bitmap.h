@@ -14,6 +14,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/base/PixelFormat.h"
+#include "platform/gdi/PixelBlock.h"
 
 namespace gdi {
 
@@ -31,6 +32,9 @@ public:
     // Throws base::EOutOfMemory ("Not enough memory for a W x H bitmap") when the block would
     // exceed kMaxBitmapBytes or cannot be allocated, base::Exception for a negative size.
     static std::unique_ptr<Bitmap> Create(int width, int height, PixelFormat format);
+    // The same with pixels undefined, for a caller that writes every row before anything reads
+    // one (a decoder): a large block then costs neither clearing nor fresh pages.
+    static std::unique_ptr<Bitmap> CreateForOverwrite(int width, int height, PixelFormat format);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -58,13 +62,13 @@ public:
     std::unique_ptr<Bitmap> Clone() const;
 
 private:
-    Bitmap(int width, int height, PixelFormat format);
+    Bitmap(int width, int height, PixelFormat format, PixelBlock::Fill fill);
 
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_;
     int rowBytes_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    PixelBlock pixels_;
     std::vector<RGBQUAD> colors_;
     std::uint32_t colorsVersion_ = 0;
 };

@@ -95,6 +95,8 @@ void SetRegion(HRGN rgn, const Region& region);
 // ---- Bitmaps -------------------------------------------------------------------------------
 // A device-independent bitmap of the given format; pixels zero. Throws EOutOfMemory like Bitmap.
 HBITMAP CreateDIBitmap(int width, int height, PixelFormat format);
+// The same with pixels undefined: the caller writes every row before the bitmap is drawn or read.
+HBITMAP CreateDIBitmapForOverwrite(int width, int height, PixelFormat format);
 // Win32 CreateBitmap: 1 plane of 1 bit gives a monochrome bitmap; `bits` (rows top-down, padded
 // to 16 bits as Win32 wants) may be null.
 HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits);

@@ -76,6 +76,10 @@ HBITMAP CreateDIBitmap(int width, int height, PixelFormat format) {
     return Objects().Add(std::make_unique<BitmapObject>(Bitmap::Create(width, height, format)));
 }
 
+HBITMAP CreateDIBitmapForOverwrite(int width, int height, PixelFormat format) {
+    return Objects().Add(std::make_unique<BitmapObject>(Bitmap::CreateForOverwrite(width, height, format)));
+}
+
 HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits) {
     PixelFormat format;
     switch (planes * bitsPerPixel) {

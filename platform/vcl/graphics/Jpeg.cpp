@@ -1,5 +1,9 @@
 #include "platform/vcl/graphics/Jpeg.h"
 
+#include <cstring>
+
+#include "platform/gdi/Guards.h"
+#include "platform/gdi/Palette.h"
 #include "platform/vcl/core/ClassBuilder.h"
 
 namespace vcl {
@@ -8,30 +12,47 @@ namespace {
 
 int cachedScreenBits = 0;  // 0: not read yet
 
-// Decoded rows go straight into the bitmap's scan lines.
+// Decoded rows go straight into the bitmap's scan lines. The bitmap is made for overwriting, as
+// every row is either decoded or, past where the decoder stopped, filled white: the colour a
+// new bitmap starts with.
 class BitmapSink final : public JpegRowSink {
 public:
     explicit BitmapSink(std::unique_ptr<TBitmap>& target) : target_(target) {}
 
     void Start(const JpegOutput& out) override {
+        const bool indexed = out.bitsPerPixel == 8;
+        gdi::OwnedObject<gdi::HBITMAP> made(gdi::CreateDIBitmapForOverwrite(
+            out.width, out.height, indexed ? gdi::PixelFormat::Indexed8 : gdi::PixelFormat::Bgr24));
         auto bitmap = std::make_unique<TBitmap>();
-        if (out.bitsPerPixel == 8) {
-            bitmap->SetPixelFormat(pf8bit);
+        bitmap->SetHandle(made.Release());
+        if (indexed) {
             gdi::LOGPALETTE log;
             log.palNumEntries = std::uint16_t(out.colors.size());
             for (std::size_t i = 0; i < out.colors.size(); ++i)
                 log.palPalEntry[i] = {out.colors[i].rgbRed, out.colors[i].rgbGreen, out.colors[i].rgbBlue, 0};
             bitmap->SetPalette(gdi::CreatePalette(log));
-        } else {
-            bitmap->SetPixelFormat(pf24bit);
         }
-        bitmap->SetSize(out.width, out.height);
+        pixels_ = &gdi::BitmapOf(bitmap->Handle());
+        used_ = std::size_t(out.width) * std::size_t(out.bitsPerPixel / 8);
         target_ = std::move(bitmap);
     }
-    std::uint8_t* Row(int y) override { return target_->ScanLine(y); }
+    std::uint8_t* Row(int y) override {
+        std::uint8_t* row = pixels_->Row(y);
+        std::memset(row + used_, 0, std::size_t(pixels_->RowBytes()) - used_);  // the padding reads as zero
+        return row;
+    }
+    void End(int rows) noexcept override {
+        const int white = base::IsIndexed(pixels_->Format()) ? gdi::NearestColorIndex(pixels_->Colors(), base::RGB(255, 255, 255)) : 0xFF;
+        for (int y = rows; y < pixels_->Height(); ++y) {
+            std::uint8_t* row = Row(y);
+            std::memset(row, white, used_);
+        }
+    }
 
 private:
     std::unique_ptr<TBitmap>& target_;
+    gdi::Bitmap* pixels_ = nullptr;
+    std::size_t used_ = 0;  // bytes of pixels in a row
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/base/ScopeExit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/core/SysUtils.h"
 
@@ -169,6 +170,8 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& op
         }
     }
     sink.Start(out);
+    int rowsDone = 0;
+    const base::ScopeExit end([&] { sink.End(rowsDone); });
 
     std::vector<std::uint8_t> cmykRow(header.cmyk ? std::size_t(out.width) * 4 : 0);
     while (c.output_scanline < c.output_height) {
@@ -177,14 +180,16 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& op
         CheckDecoding(CallReadScanline(&d, header.cmyk ? cmykRow.data() : dest), c);
         // A memory source never suspends; a decoder that stops anyway must not spin here.
         if (int(c.output_scanline) == y) break;
-        if (!header.cmyk) continue;
-        for (int x = 0; x < out.width; ++x) {
-            const std::uint8_t* p = &cmykRow[std::size_t(x) * 4];
-            const base::RGBQUAD q = CmykToRgb(p[0], p[1], p[2], p[3], header.adobeInverted);
-            dest[x * 3 + 0] = q.rgbBlue;
-            dest[x * 3 + 1] = q.rgbGreen;
-            dest[x * 3 + 2] = q.rgbRed;
+        if (header.cmyk) {
+            for (int x = 0; x < out.width; ++x) {
+                const std::uint8_t* p = &cmykRow[std::size_t(x) * 4];
+                const base::RGBQUAD q = CmykToRgb(p[0], p[1], p[2], p[3], header.adobeInverted);
+                dest[x * 3 + 0] = q.rgbBlue;
+                dest[x * 3 + 1] = q.rgbGreen;
+                dest[x * 3 + 2] = q.rgbRed;
+            }
         }
+        rowsDone = y + 1;
     }
     Check(CallFinish(&d));
 }

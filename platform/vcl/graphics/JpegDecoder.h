@@ -44,12 +44,14 @@ struct JpegOutput {
 
 // Where decoded rows go. Start is called once, before any row, and may throw (the decoder is
 // then cleaned up and the error passes on); Row(y) is row y counted from the top and must have
-// room for width pixels of the output format.
+// room for width pixels of the output format. End follows a Start however decoding ends, an
+// error passing included: rows 0 to rows - 1 are complete, the others were not written.
 class JpegRowSink {
 public:
     virtual ~JpegRowSink() = default;
     virtual void Start(const JpegOutput& output) = 0;
     virtual std::uint8_t* Row(int y) = 0;
+    virtual void End(int rows) noexcept = 0;
 };
 
 struct JpegDecodeOptions {
