@@ -7,6 +7,7 @@
 
 #include "platform/gdi/detail/PixelAccess.h"
 #include "platform/gdi/detail/Raster.h"
+#include "platform/gdi/detail/RowConvert.h"
 
 namespace gdi::detail {
 namespace {
@@ -176,52 +177,96 @@ void RunPackedBytes(const RasterJob& job, const RECT& r, Op op) {
     }
 }
 
-// A converting copy between two direct-colour formats, one instantiation per pair: fetch,
-// widen, narrow and store in one pass with the masks and shifts as constants.
-template <PixelFormat S, PixelFormat D>
+// A converting copy between two direct-colour formats, row by row.
 void RunConvertCopy(const RasterJob& job, const RECT& r) {
+    const Bitmap& src = *job.src->bitmap;
+    const ConvertRowFn convert = ConvertRowFor(src.Format(), job.dst->Format());
+    const std::size_t srcBytes = std::size_t(PixelBytes(src)), dstBytes = std::size_t(PixelBytes(*job.dst));
+    for (int y = r.bottom - 1; y >= r.top; --y)
+        convert(src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * srcBytes,
+                job.dst->Row(y) + std::size_t(r.left) * dstBytes, r.width());
+}
+
+// Stretched copies: each destination pixel takes the source pixel its row and column picks,
+// in the source's own layout (whole bytes, an identical colour table) ...
+template <int Bytes>
+void RunStretchCopy(const RasterJob& job, const RECT& r) {
+    const Picks& picks = *job.src->picks;
+    const int* columns = picks.columns.data() + (r.left - picks.left);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint8_t* from = job.src->bitmap->Row(picks.rows[std::size_t(y - picks.top)]);
+        std::uint8_t* to = job.dst->Row(y) + std::size_t(r.left) * Bytes;
+        for (int i = 0; i < r.width(); ++i) std::memcpy(to + std::size_t(i) * Bytes, from + std::size_t(columns[i]) * Bytes, Bytes);
+    }
+}
+
+// ... or converted to another direct-colour format, one instantiation per pair.
+template <PixelFormat S, PixelFormat D>
+void RunStretchConvertCopy(const RasterJob& job, const RECT& r) {
     constexpr const base::PixelFormatTraits& st = base::Traits(S);
     constexpr const base::PixelFormatTraits& dt = base::Traits(D);
-    if constexpr (S == PixelFormat::Bgr24 && D == PixelFormat::Bgrx32) {
-        // A picture onto a true-colour screen, the commonest conversion of all: the same three
-        // bytes and a zero, moved as one 32-bit word a pixel (reading one byte past each pixel
-        // but the last), several times faster than the general masked form.
-        const Bitmap& src = *job.src->bitmap;
-        const int dx = job.src->dx, dy = job.src->dy, n = r.width();
+    if constexpr (!st.indexed && !dt.indexed) {
+        const Picks& picks = *job.src->picks;
+        const int* columns = picks.columns.data() + (r.left - picks.left);
         for (int y = r.top; y < r.bottom; ++y) {
-            const std::uint8_t* from = src.Row(y + dy) + std::ptrdiff_t(r.left + dx) * 3;
-            std::uint8_t* to = job.dst->Row(y) + std::ptrdiff_t(r.left) * 4;
-            for (int i = 0; i + 1 < n; ++i, from += 3, to += 4) {
-                std::uint32_t v;
-                std::memcpy(&v, from, 4);
-                v &= 0x00FFFFFFu;
-                std::memcpy(to, &v, 4);
-            }
-            if (n > 0) {
-                const std::uint32_t v = from[0] | std::uint32_t(from[1]) << 8 | std::uint32_t(from[2]) << 16;
-                std::memcpy(to, &v, 4);
-            }
-        }
-    } else if constexpr (!st.indexed && !dt.indexed) {
-        const Bitmap& src = *job.src->bitmap;
-        const int dx = job.src->dx, dy = job.src->dy, n = r.width();
-        for (int y = r.top; y < r.bottom; ++y) {
-            const std::uint8_t* from = src.Row(y + dy);
+            const std::uint8_t* from = job.src->bitmap->Row(picks.rows[std::size_t(y - picks.top)]);
             std::uint8_t* to = job.dst->Row(y);
-            for (int i = 0; i < n; ++i)
-                Px<D>::Store(to, r.left + i, DirectColorToValue(dt, DirectValueToColor(st, Px<S>::Load(from, r.left + dx + i))));
+            for (int i = 0; i < r.width(); ++i)
+                Px<D>::Store(to, r.left + i, DirectColorToValue(dt, DirectValueToColor(st, Px<S>::Load(from, columns[i]))));
+        }
+    }
+}
+
+// B,G,R to B,G,R,x, what a slide takes onto a 32-bit screen: one four-byte load a pixel, its
+// fourth byte cleared. That byte lies inside the bitmap, except after the last pixel of the top
+// row when rows have no padding: that row loads byte by byte.
+void RunStretchBgr24ToBgrx32(const RasterJob& job, const RECT& r) {
+    const Picks& picks = *job.src->picks;
+    const Bitmap& src = *job.src->bitmap;
+    const int* columns = picks.columns.data() + (r.left - picks.left);
+    const int n = r.width();
+    const bool padded = src.RowBytes() > 3 * src.Width();
+    for (int y = r.top; y < r.bottom; ++y) {
+        const int sy = picks.rows[std::size_t(y - picks.top)];
+        const std::uint8_t* from = src.Row(sy);
+        auto* to = reinterpret_cast<std::uint32_t*>(job.dst->Row(y)) + r.left;
+        // The row after next is fetched while this one is copied, a cache line every eight
+        // pixels: a picked row lies far from the one before, where the prefetcher would not look.
+        const std::uint8_t* next = y + 2 < r.bottom ? src.Row(picks.rows[std::size_t(y + 2 - picks.top)]) : nullptr;
+        if (sy == 0 && !padded) {
+            for (int i = 0; i < n; ++i) to[i] = Px<PixelFormat::Bgr24>::Load(from, columns[i]);
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (next && (i & 7) == 0) __builtin_prefetch(next + 3 * std::size_t(columns[std::min(i + 8, n - 1)]));
+            std::uint32_t v;
+            std::memcpy(&v, from + 3 * std::size_t(columns[i]), 4);
+            to[i] = v & 0xFFFFFFu;
         }
     }
 }
 
 using KernelFn = void (*)(const RasterJob&, const RECT&);
 template <std::size_t... I>
-constexpr std::array<KernelFn, sizeof...(I)> MakeConvertCopyTable(std::index_sequence<I...>) {
+constexpr std::array<KernelFn, sizeof...(I)> MakeStretchConvertTable(std::index_sequence<I...>) {
     constexpr std::size_t N = base::kPixelFormatCount;
-    return {&RunConvertCopy<static_cast<PixelFormat>(I / N), static_cast<PixelFormat>(I % N)>...};
+    return {&RunStretchConvertCopy<static_cast<PixelFormat>(I / N), static_cast<PixelFormat>(I % N)>...};
 }
-constexpr auto kConvertCopy =
-    MakeConvertCopyTable(std::make_index_sequence<std::size_t(base::kPixelFormatCount * base::kPixelFormatCount)>{});
+constexpr auto kStretchConvertCopy =
+    MakeStretchConvertTable(std::make_index_sequence<std::size_t(base::kPixelFormatCount * base::kPixelFormatCount)>{});
+
+void RunStretchCopyAnyWidth(const RasterJob& job, const RECT& r) {
+    switch (PixelBytes(*job.dst)) {
+    case 1: return RunStretchCopy<1>(job, r);
+    case 2: return RunStretchCopy<2>(job, r);
+    case 3: return RunStretchCopy<3>(job, r);
+    default: return RunStretchCopy<4>(job, r);
+    }
+}
+
+// The source is the plain one, offset by (dx, dy), or a stretched one.
+bool Shifted(const RasterJob& j) { return j.src && !j.src->picks; }
+bool Stretched(const RasterJob& j) { return j.src && j.src->picks; }
 
 bool DirectToOtherDirect(const RasterJob& j) {
     const PixelFormat s = j.src->bitmap->Format(), d = j.dst->Format();
@@ -237,34 +282,43 @@ struct FastPath {
     void (*run)(const RasterJob&, const RECT&);
 };
 
-constexpr std::array<FastPath, 8> kFastPaths{{
-    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && WholeBytes(j) && SourceUnconverted(j); }, &RunCopy},
+constexpr std::array<FastPath, 11> kFastPaths{{
+    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && WholeBytes(j) && Shifted(j) && SourceUnconverted(j); },
+     &RunCopy},
     {[](const RasterJob& j, const RECT&) {
          return WholeBytes(j) && (j.rop == kBlack || j.rop == kWhite || (j.rop == kPatCopy && j.pattern->Solid()));
      },
      &RunFill},
     {[](const RasterJob& j, const RECT&) { return j.rop == kPatCopy && WholeBytes(j); }, &RunPatternTile},
-    {[](const RasterJob& j, const RECT&) { return j.rop == kDissolve && WholeBytes(j) && SourceUnconverted(j); },
+    {[](const RasterJob& j, const RECT&) { return j.rop == kDissolve && WholeBytes(j) && Shifted(j) && SourceUnconverted(j); },
      &RunDissolve},
     {[](const RasterJob& j, const RECT& r) {
-         return j.rop == kDissolve && !WholeBytes(j) && SourceUnconverted(j) && SubByteSamePhase(j, r);
+         return j.rop == kDissolve && !WholeBytes(j) && Shifted(j) && SourceUnconverted(j) && SubByteSamePhase(j, r);
      },
      [](const RasterJob& j, const RECT& r) {
          RunPackedBytes(j, r, [](std::uint8_t p, std::uint8_t s, std::uint8_t d) { return std::uint8_t(s ^ (p & (d ^ s))); });
      }},
     {[](const RasterJob& j, const RECT& r) {
-         return j.rop == kCopy && !WholeBytes(j) && SourceUnconverted(j) && SubByteSamePhase(j, r);
+         return j.rop == kCopy && !WholeBytes(j) && Shifted(j) && SourceUnconverted(j) && SubByteSamePhase(j, r);
      },
      [](const RasterJob& j, const RECT& r) {
          RunPackedBytes(j, r, [](std::uint8_t, std::uint8_t s, std::uint8_t) { return s; });
      }},
-    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && j.src && DirectToOtherDirect(j); },
-     [](const RasterJob& j, const RECT& r) {
-         kConvertCopy[std::size_t(j.src->bitmap->Format()) * base::kPixelFormatCount + std::size_t(j.dst->Format())](j, r);
-     }},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && Shifted(j) && DirectToOtherDirect(j); }, &RunConvertCopy},
     {[](const RasterJob& j, const RECT&) { return j.rop == kPatCopy && !WholeBytes(j); },
      [](const RasterJob& j, const RECT& r) {
          RunPackedBytes(j, r, [](std::uint8_t p, std::uint8_t, std::uint8_t) { return p; });
+     }},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && WholeBytes(j) && Stretched(j) && SourceUnconverted(j); },
+     &RunStretchCopyAnyWidth},
+    {[](const RasterJob& j, const RECT&) {
+         return j.rop == kCopy && Stretched(j) && j.src->bitmap->Format() == PixelFormat::Bgr24 &&
+                j.dst->Format() == PixelFormat::Bgrx32;
+     },
+     &RunStretchBgr24ToBgrx32},
+    {[](const RasterJob& j, const RECT&) { return j.rop == kCopy && Stretched(j) && DirectToOtherDirect(j); },
+     [](const RasterJob& j, const RECT& r) {
+         kStretchConvertCopy[std::size_t(j.src->bitmap->Format()) * base::kPixelFormatCount + std::size_t(j.dst->Format())](j, r);
      }},
 }};
 
@@ -279,13 +333,18 @@ void RunRasterGeneric(const RasterJob& job, const RECT& r) {
     const std::size_t n = std::size_t(r.width());
     std::vector<std::uint32_t> p(n, 0), s(n, 0), d(n, 0), fetched(n, 0);
     const LoadRowFn srcLoad = usesS ? LoadRowFor(job.src->bitmap->Format()) : nullptr;
+    const Picks* picks = usesS ? job.src->picks : nullptr;
     for (int y = r.top; y < r.bottom; ++y) {
         std::uint8_t* row = dst.Row(y);
         if (usesD) load(row, r.left, int(n), d.data());
-        if (usesS) {
+        if (picks) {
+            const std::uint8_t* from = job.src->bitmap->Row(picks->rows[std::size_t(y - picks->top)]);
+            for (std::size_t i = 0; i < n; ++i)
+                srcLoad(from, picks->columns[std::size_t(r.left - picks->left) + i], 1, &fetched[i]);
+        } else if (usesS) {
             srcLoad(job.src->bitmap->Row(y + job.src->dy), r.left + job.src->dx, int(n), fetched.data());
-            job.src->converter->Convert(fetched.data(), s.data(), int(n));
         }
+        if (usesS) job.src->converter->Convert(fetched.data(), s.data(), int(n));
         if (usesP)
             for (std::size_t i = 0; i < n; ++i) p[i] = job.pattern->At(r.left + int(i), y);
         if (job.rop == 0xCC) {

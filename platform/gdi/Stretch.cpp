@@ -81,6 +81,20 @@ std::pair<std::int64_t, std::int64_t> SourceSpan(std::int64_t i, std::int64_t sr
 // the kept ones by AND (BLACKONWHITE: black survives on white) or OR (WHITEONBLACK).
 enum class Combine { Drop, And, Or };
 
+// COLORONCOLOR's picks for the destination area, inside the source bitmap.
+detail::Picks PicksOf(const Bitmap& src, const Mapping& m, const RECT& area) {
+    detail::Picks picks{area.left, area.top, std::vector<int>(std::size_t(area.width())), std::vector<int>(std::size_t(area.height()))};
+    for (std::size_t x = 0; x < picks.columns.size(); ++x) {
+        const std::int64_t i = m.Column(area.left + std::int64_t(x));
+        picks.columns[x] = int(std::clamp<std::int64_t>(m.srcLeft + PickedSource(i, m.srcW, m.dstW), 0, src.Width() - 1));
+    }
+    for (std::size_t y = 0; y < picks.rows.size(); ++y) {
+        const std::int64_t j = m.Row(area.top + std::int64_t(y));
+        picks.rows[y] = int(std::clamp<std::int64_t>(m.srcTop + PickedSource(j, m.srcH, m.dstH), 0, src.Height() - 1));
+    }
+    return picks;
+}
+
 std::unique_ptr<Bitmap> PickRowsAndColumns(const Bitmap& src, const Mapping& m, const RECT& area, Combine combine) {
     auto out = Bitmap::Create(area.width(), area.height(), src.Format());
     out->SetColors(src.Colors());
@@ -237,6 +251,16 @@ bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const RECT area = clip.Bounds();
     const int mode = dest->state.stretchMode;
     const Combine combine = mode == BLACKONWHITE ? Combine::And : mode == WHITEONBLACK ? Combine::Or : Combine::Drop;
+    if (!halftone && combine == Combine::Drop && ss.bitmap != ds.bitmap) {
+        // The raster kernels pick straight from the source; no resampled copy in between.
+        const detail::Picks picks = PicksOf(srcBits, m, area);
+        const detail::ValueConverter convert(srcBits, *ds.bitmap, std::int64_t(area.width()) * area.height());
+        const detail::BlitSource source{&srcBits, 0, 0, &convert, &picks};
+        const detail::RasterJob job{ds.bitmap, code, &source, pattern ? &*pattern : nullptr};
+        for (const RECT& r : clip.Rects()) detail::RunRaster(job, r);
+        if (ds.target) ds.target->Touched(area, true);
+        return true;
+    }
     const std::unique_ptr<Bitmap> scaled =
         halftone ? BoxFilter(srcBits, m, area) : PickRowsAndColumns(srcBits, m, area, combine);
     const detail::ValueConverter convert(*scaled, *ds.bitmap, std::int64_t(area.width()) * area.height());

@@ -29,26 +29,33 @@ TEST(BlitStretch, ColorOnColorPicksWholeRowsAndColumns) {
         {4, 0, 1, 1, 4, 3},    // one pixel spread out
     };
     const int SW = 12, SH = 8;
-    MemDC src(SW, SH, PixelFormat::Bgrx32);
-    for (int y = 0; y < SH; ++y)
-        for (int x = 0; x < SW; ++x) SetPixel(src.dc(), x, y, Named(x, y));
-    for (const Case& c : cases) {
-        const int DW = c.dstW + 4, DH = c.dstH + 3;
-        MemDC dst(DW, DH, PixelFormat::Bgrx32);
-        SetStretchBltMode(dst.dc(), COLORONCOLOR);
-        ASSERT_TRUE(StretchBlt(dst.dc(), 2, 1, c.dstW, c.dstH, src.dc(), c.srcX, c.srcY, c.srcW, c.srcH, SRCCOPY));
-        std::vector<COLORREF> expected;
-        for (int y = 0; y < DH; ++y)
-            for (int x = 0; x < DW; ++x) {
-                const int i = x - 2, j = y - 1;
-                if (i < 0 || j < 0 || i >= c.dstW || j >= c.dstH) {
-                    expected.push_back(RGB(0, 0, 0));
-                } else {
-                    expected.push_back(Named(c.srcX + i * c.srcW / c.dstW, c.srcY + j * c.srcH / c.dstH));
+    // 24 bits onto 32 is a slide on a true-colour screen, with a kernel of its own.
+    const std::pair<PixelFormat, PixelFormat> formats[] = {{PixelFormat::Bgrx32, PixelFormat::Bgrx32},
+                                                           {PixelFormat::Bgr24, PixelFormat::Bgrx32},
+                                                           {PixelFormat::Bgr24, PixelFormat::Bgr24}};
+    for (const auto& [srcFormat, dstFormat] : formats) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << testing::FormatName(srcFormat) << " -> " << testing::FormatName(dstFormat));
+            MemDC src(SW, SH, srcFormat);
+            for (int y = 0; y < SH; ++y)
+                for (int x = 0; x < SW; ++x) SetPixel(src.dc(), x, y, Named(x, y));
+            const int DW = c.dstW + 4, DH = c.dstH + 3;
+            MemDC dst(DW, DH, dstFormat);
+            SetStretchBltMode(dst.dc(), COLORONCOLOR);
+            ASSERT_TRUE(StretchBlt(dst.dc(), 2, 1, c.dstW, c.dstH, src.dc(), c.srcX, c.srcY, c.srcW, c.srcH, SRCCOPY));
+            std::vector<COLORREF> expected;
+            for (int y = 0; y < DH; ++y)
+                for (int x = 0; x < DW; ++x) {
+                    const int i = x - 2, j = y - 1;
+                    if (i < 0 || j < 0 || i >= c.dstW || j >= c.dstH) {
+                        expected.push_back(RGB(0, 0, 0));
+                    } else {
+                        expected.push_back(Named(c.srcX + i * c.srcW / c.dstW, c.srcY + j * c.srcH / c.dstH));
+                    }
                 }
-            }
-        EXPECT_TRUE(testing::SameImage("stretch_coc_" + std::to_string(c.dstW) + "x" + std::to_string(c.dstH),
-                                       testing::ReadColors(dst.dc(), DW, DH), expected, DW, DH));
+            EXPECT_TRUE(testing::SameImage("stretch_coc_" + std::to_string(c.dstW) + "x" + std::to_string(c.dstH),
+                                           testing::ReadColors(dst.dc(), DW, DH), expected, DW, DH));
+        }
     }
 }
 
@@ -76,6 +83,17 @@ TEST(BlitStretch, ColorOnColorHonoursClipOriginsAndFormats) {
             }
             EXPECT_EQ(GetPixel(dst.dc(), x, y), want) << x << "," << y;
         }
+}
+
+// Stretched onto an overlapping part of its own bitmap, the source reads as it was before the
+// transfer, not as the transfer has already changed it.
+TEST(BlitStretch, WithinOneBitmapReadsTheSourceAsItWas) {
+    MemDC dc(8, 2, PixelFormat::Bgrx32);
+    for (int x = 0; x < 4; ++x) SetPixel(dc.dc(), x, 0, Named(x, 0));
+    SetStretchBltMode(dc.dc(), COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(dc.dc(), 0, 0, 8, 2, dc.dc(), 0, 0, 4, 1, SRCCOPY));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(GetPixel(dc.dc(), x, y), Named(x / 2, 0)) << x << "," << y;
 }
 
 TEST(BlitStretch, SourceOutsideItsBitmapIsNotDrawn) {

@@ -175,35 +175,46 @@ TEST(RasterRop, SubBytePartialRowsKeepTheirNeighbours) {
     }
 }
 
-// The fast paths must agree with the generic path bit for bit, wherever they apply; the wide
+// The fast paths must agree with the generic path bit for bit, wherever they apply: sources
+// offset as a block transfer has them, and stretched ones whose rows and columns are picked in
+// any order, the source's last column and top row among them (where a wide load would run past
+// the pixels of a bitmap without row padding: 24 source columns of 24 bits have none); the wide
 // rows reach the vector loops and the repeated pattern bytes.
 TEST(RasterRop, FastPathsAgreeWithTheGenericPath) {
     std::mt19937 rng(77);
-    const std::uint8_t codes[] = {0xCC, 0xF0, 0x00, 0xFF, 0xAC};
-    for (PixelFormat df : testing::AllFormats()) {
-        for (PixelFormat sf : testing::AllFormats()) {
-            for (std::uint8_t code : codes) {
-                for (const auto& [W, H] : {std::pair{19, 4}, std::pair{157, 3}}) {
-                    SCOPED_TRACE(::testing::Message() << FormatName(sf) << " -> " << FormatName(df) << " code " << int(code)
-                                                      << " width " << W);
-                    auto src = Bitmap::Create(W + 5, H + 2, sf);
-                    auto a = Bitmap::Create(W, H, df);
-                    FillRandom(*src, rng);
-                    FillRandom(*a, rng);
-                    auto b = a->Clone();
-                    detail::Pattern pattern;
-                    pattern.width = 1 + int(rng() % 8);
-                    pattern.height = 1 + int(rng() % 8);
-                    pattern.originX = int(rng() % 9) - 4;
-                    pattern.originY = int(rng() % 9) - 4;
-                    pattern.values.resize(std::size_t(pattern.width * pattern.height));
-                    for (auto& v : pattern.values) v = std::uint32_t(rng()) & Mask(df);
-                    const detail::ValueConverter convert(*src, *a, W * H);
-                    const detail::BlitSource source{src.get(), int(rng() % 5), int(rng() % 3), &convert};
-                    const RECT r{int(rng() % 6), int(rng() % 2), W - int(rng() % 6), H};
-                    detail::RunRaster({a.get(), code, &source, &pattern}, r);
-                    detail::RunRasterGeneric({b.get(), code, &source, &pattern}, r);
-                    ASSERT_TRUE(std::equal(a->Bits(), a->Bits() + a->SizeBytes(), b->Bits()));
+    const std::uint8_t codes[] = {0xCC, 0xF0, 0x00, 0xFF, 0xAC, 0x66};
+    for (bool stretched : {false, true}) {
+        for (PixelFormat df : testing::AllFormats()) {
+            for (PixelFormat sf : testing::AllFormats()) {
+                for (std::uint8_t code : codes) {
+                    for (const auto& [W, H] : {std::pair{19, 4}, std::pair{157, 3}}) {
+                        SCOPED_TRACE(::testing::Message() << FormatName(sf) << " -> " << FormatName(df) << " code "
+                                                          << int(code) << " width " << W << (stretched ? " stretched" : ""));
+                        auto src = Bitmap::Create(W + 5, H + 2, sf);
+                        auto a = Bitmap::Create(W, H, df);
+                        FillRandom(*src, rng);
+                        FillRandom(*a, rng);
+                        auto b = a->Clone();
+                        detail::Pattern pattern;
+                        pattern.width = 1 + int(rng() % 8);
+                        pattern.height = 1 + int(rng() % 8);
+                        pattern.originX = int(rng() % 9) - 4;
+                        pattern.originY = int(rng() % 9) - 4;
+                        pattern.values.resize(std::size_t(pattern.width * pattern.height));
+                        for (auto& v : pattern.values) v = std::uint32_t(rng()) & Mask(df);
+                        const detail::ValueConverter convert(*src, *a, W * H);
+                        const RECT r{int(rng() % 6), int(rng() % 2), W - int(rng() % 6), H};
+                        detail::Picks picks{0, 0, std::vector<int>(W), std::vector<int>(H)};
+                        for (int& c : picks.columns) c = int(rng() % std::uint32_t(src->Width()));
+                        for (int& row : picks.rows) row = int(rng() % std::uint32_t(src->Height()));
+                        picks.columns[std::size_t(r.right - 1)] = src->Width() - 1;
+                        picks.rows[std::size_t(r.top)] = 0;
+                        const detail::BlitSource source{src.get(), int(rng() % 5), int(rng() % 3), &convert,
+                                                        stretched ? &picks : nullptr};
+                        detail::RunRaster({a.get(), code, &source, &pattern}, r);
+                        detail::RunRasterGeneric({b.get(), code, &source, &pattern}, r);
+                        ASSERT_TRUE(std::equal(a->Bits(), a->Bits() + a->SizeBytes(), b->Bits()));
+                    }
                 }
             }
         }

@@ -5,9 +5,9 @@
 //
 // Two tiers: a table of fast paths, searched first (same-format copy, solid fills, pattern copy
 // and the dissolve 0xAC, byte-wide also for 1- and 4-bit rows; converting copies between
-// direct-colour formats), and the generic path for every pair of formats: fetch rows as
-// destination pixel values, combine bitwise, store. Every fast path gives exactly what the
-// generic path gives.
+// direct-colour formats; stretched copies, same-format and converting), and the generic path for
+// every pair of formats and every source: fetch rows as destination pixel values, combine
+// bitwise, store. Every fast path gives exactly what the generic path gives.
 #include <cstdint>
 #include <vector>
 
@@ -52,13 +52,24 @@ struct Pattern {
     }
 };
 
-// Source pixel for destination pixel (x, y) is (x + dx, y + dy) of `bitmap`, which must not be
-// the destination bitmap (the caller copies an overlapping source first).
+// A stretched source, rows and columns picked: destination pixel (x, y) takes source pixel
+// (columns[x - left], rows[y - top]). Every index lies inside the source bitmap.
+struct Picks {
+    int left = 0;
+    int top = 0;
+    std::vector<int> columns;
+    std::vector<int> rows;
+};
+
+// Source pixel for destination pixel (x, y) is (x + dx, y + dy) of `bitmap`, or the one `picks`
+// names when set. The bitmap must not be the destination bitmap (the caller copies an
+// overlapping source first).
 struct BlitSource {
     const Bitmap* bitmap = nullptr;
     int dx = 0;
     int dy = 0;
     const ValueConverter* converter = nullptr;
+    const Picks* picks = nullptr;
 };
 
 struct RasterJob {

@@ -303,6 +303,60 @@ TEST_F(Jpeg, DecoderErrorIsRaisedOnceAndTheBitmapKept) {
     ExpectNear(target.ScanLine(8) + 8 * 3, {10, 200, 30}, 3, "later draws show the kept bitmap");
 }
 
+// The bitmap is made for overwriting on whatever block a freed bitmap left: rows and their
+// padding (a 1501-pixel row of 24 bits has one byte) show nothing of what the block held.
+TEST_F(Jpeg, DecodedBitmapsShowNothingOfTheMemoryBefore) {
+    JpegRecipe recipe;
+    recipe.width = 1501;
+    recipe.height = 1000;
+    recipe.quality = 80;
+    recipe.pixel = [](int x, int y) { return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y), 0}; };
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(recipe);
+    const std::uint8_t* stale = nullptr;
+    {
+        auto dirty = gdi::Bitmap::CreateForOverwrite(1501, 1000, gdi::PixelFormat::Bgr24);
+        std::memset(dirty->Bits(), 0xAB, dirty->SizeBytes());
+        stale = dirty->Bits();
+    }
+    TJPEGImage onStale, onFresh;
+    onStale.LoadFromData(bytes);
+    onFresh.LoadFromData(bytes);
+    const gdi::Bitmap& a = gdi::BitmapOf(onStale.Bitmap()->Handle());
+    ASSERT_EQ(a.Bits(), stale) << "decoded into the block just freed";
+    const gdi::Bitmap& b = gdi::BitmapOf(onFresh.Bitmap()->Handle());
+    ASSERT_NE(b.Bits(), stale);
+    ASSERT_EQ(a.SizeBytes(), b.SizeBytes());
+    EXPECT_EQ(std::memcmp(a.Bits(), b.Bits(), a.SizeBytes()), 0);
+    EXPECT_EQ(a.Row(500)[a.RowBytes() - 1], 0) << "padding";
+}
+
+// The sink hears how far the rows got however decoding ends.
+TEST_F(Jpeg, TheSinkLearnsHowManyRowsAreComplete) {
+    struct Recorder final : JpegRowSink {
+        std::vector<std::uint8_t> rows;
+        int width = 0, ended = -1;
+        void Start(const JpegOutput& out) override {
+            width = out.width;
+            rows.assign(std::size_t(out.width) * 3 * std::size_t(out.height), 0);
+        }
+        std::uint8_t* Row(int y) override { return rows.data() + std::size_t(y) * std::size_t(width) * 3; }
+        void End(int count) noexcept override { ended = count; }
+    };
+    std::vector<std::uint8_t> good = FlatJpeg(16, 24, {10, 200, 30});
+    // A second frame header after the scan: the error comes once all rows are out.
+    std::vector<std::uint8_t> late = good;
+    const std::size_t sof = test::FindMarker(late, 0xC0);
+    const std::size_t length = std::size_t(late[sof + 2] << 8 | late[sof + 3]) + 2;
+    late.insert(late.end() - 2, good.begin() + std::ptrdiff_t(sof), good.begin() + std::ptrdiff_t(sof + length));
+    Recorder whole, failed, refused;
+    DecodeJpeg(good, {}, whole);
+    EXPECT_EQ(whole.ended, 24);
+    EXPECT_THROW(DecodeJpeg(late, {}, failed), EJPEG);
+    EXPECT_EQ(failed.ended, 24);
+    EXPECT_THROW(DecodeJpeg(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(sof + 4)), {}, refused), EJPEG);
+    EXPECT_EQ(refused.ended, -1) << "no Start, no End";
+}
+
 TEST_F(Jpeg, AdobeCmykIsConvertedToRgb) {
     JpegRecipe recipe;
     recipe.components = 4;

@@ -1,0 +1,83 @@
+#include "platform/gdi/detail/RowConvert.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include <immintrin.h>
+
+#include "platform/gdi/detail/PixelAccess.h"
+
+namespace gdi::detail {
+namespace {
+
+template <PixelFormat S, PixelFormat D>
+void ConvertRow(const std::uint8_t* from, std::uint8_t* to, int n) {
+    constexpr const base::PixelFormatTraits& st = base::Traits(S);
+    constexpr const base::PixelFormatTraits& dt = base::Traits(D);
+    if constexpr (!st.indexed && !dt.indexed) {
+        for (int i = 0; i < n; ++i) Px<D>::Store(to, i, DirectColorToValue(dt, DirectValueToColor(st, Px<S>::Load(from, i))));
+    }
+}
+
+using base::kPixelFormatCount;
+
+template <std::size_t... I>
+constexpr std::array<ConvertRowFn, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
+    constexpr std::size_t N = kPixelFormatCount;
+    return {&ConvertRow<static_cast<PixelFormat>(I / N), static_cast<PixelFormat>(I % N)>...};
+}
+constexpr auto kGeneric = MakeTable(std::make_index_sequence<std::size_t(kPixelFormatCount * kPixelFormatCount)>{});
+
+ConvertRowFn ChooseBgr24ToBgrx32() { return CpuHasSsse3() ? &Bgr24ToBgrx32Ssse3 : &Bgr24ToBgrx32Portable; }
+
+}  // namespace
+
+bool CpuHasSsse3() { return __builtin_cpu_supports("ssse3"); }
+
+void Bgr24ToBgrx32Portable(const std::uint8_t* from, std::uint8_t* to, int n) {
+    int i = 0;
+    // Four pixels are three little-endian words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t w[3], out[4];
+        std::memcpy(w, from + 3 * std::size_t(i), 12);
+        out[0] = w[0] & 0xFFFFFF;
+        out[1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+        out[2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+        out[3] = w[2] >> 8;
+        std::memcpy(to + 4 * std::size_t(i), out, 16);
+    }
+    ConvertRow<PixelFormat::Bgr24, PixelFormat::Bgrx32>(from + 3 * std::size_t(i), to + 4 * std::size_t(i), n - i);
+}
+
+__attribute__((target("ssse3"))) void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n) {
+    // Each lane of four pixels spreads twelve bytes over sixteen, the fourth byte of each zero.
+    // The last load of a group starts four bytes early so that no load reads past the group.
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i spreadLate = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const std::uint8_t* s = from + 3 * std::size_t(i);
+        auto* d = reinterpret_cast<__m128i*>(to + 4 * std::size_t(i));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 24));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+        _mm_storeu_si128(d + 0, _mm_shuffle_epi8(a, spread));
+        _mm_storeu_si128(d + 1, _mm_shuffle_epi8(b, spread));
+        _mm_storeu_si128(d + 2, _mm_shuffle_epi8(c, spread));
+        _mm_storeu_si128(d + 3, _mm_shuffle_epi8(e, spreadLate));
+    }
+    Bgr24ToBgrx32Portable(from + 3 * std::size_t(i), to + 4 * std::size_t(i), n - i);
+}
+
+ConvertRowFn ConvertRowFor(PixelFormat from, PixelFormat to) {
+    if (from == to || base::IsIndexed(from) || base::IsIndexed(to)) return nullptr;
+    if (from == PixelFormat::Bgr24 && to == PixelFormat::Bgrx32) {
+        static const ConvertRowFn chosen = ChooseBgr24ToBgrx32();
+        return chosen;
+    }
+    return kGeneric[std::size_t(from) * kPixelFormatCount + std::size_t(to)];
+}
+
+}  // namespace gdi::detail

@@ -1,0 +1,69 @@
+// Row conversions between direct-colour formats: every pair and every vector path the machine
+// has, against the store rule applied pixel by pixel, at every length around the vector widths
+// and from unaligned starts.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/gdi/detail/PixelAccess.h"
+#include "platform/gdi/detail/RowConvert.h"
+#include "tests/gdi/raster_support.h"
+
+namespace gdi {
+namespace {
+
+using detail::ConvertRowFn;
+using testing::FormatName;
+
+// Values of n pixels converted one at a time through the colour they show.
+std::vector<std::uint32_t> Expected(PixelFormat from, PixelFormat to, const std::uint8_t* row, int n) {
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(n));
+    detail::LoadRowFor(from)(row, 0, n, values.data());
+    for (std::uint32_t& v : values) v = detail::DirectColorToValue(base::Traits(to), detail::DirectValueToColor(base::Traits(from), v));
+    return values;
+}
+
+void ExpectConverts(ConvertRowFn convert, PixelFormat from, PixelFormat to, std::mt19937& rng) {
+    const int bytesFrom = base::BitsPerPixel(from) / 8, bytesTo = base::BitsPerPixel(to) / 8;
+    for (int n = 0; n <= 40; ++n) {
+        for (int skew = 0; skew < 4; ++skew) {
+            // Exactly the bytes the row needs, so a read or write past them shows under ASan.
+            std::vector<std::uint8_t> in(std::size_t(skew + n * bytesFrom)), out(std::size_t(skew + n * bytesTo), 0xA5);
+            for (std::uint8_t& b : in) b = std::uint8_t(rng());
+            convert(in.data() + skew, out.data() + skew, n);
+            std::vector<std::uint32_t> got(static_cast<std::size_t>(n));
+            detail::LoadRowFor(to)(out.data() + skew, 0, n, got.data());
+            ASSERT_EQ(got, Expected(from, to, in.data() + skew, n)) << n << " pixels from offset " << skew;
+            for (int i = 0; i < skew; ++i) ASSERT_EQ(out[std::size_t(i)], 0xA5) << "written before the row";
+        }
+    }
+}
+
+TEST(RowConvert, EveryDirectPairFollowsTheStoreRule) {
+    std::mt19937 rng(5);
+    for (PixelFormat from : testing::AllFormats()) {
+        for (PixelFormat to : testing::AllFormats()) {
+            const ConvertRowFn convert = detail::ConvertRowFor(from, to);
+            const bool direct = from != to && !base::IsIndexed(from) && !base::IsIndexed(to);
+            ASSERT_EQ(convert != nullptr, direct) << FormatName(from) << " -> " << FormatName(to);
+            if (!convert) continue;
+            SCOPED_TRACE(::testing::Message() << FormatName(from) << " -> " << FormatName(to));
+            ExpectConverts(convert, from, to, rng);
+        }
+    }
+}
+
+TEST(RowConvert, EveryPathOfBgr24ToBgrx32) {
+    std::mt19937 rng(6);
+    {
+        SCOPED_TRACE("portable");
+        ExpectConverts(&detail::Bgr24ToBgrx32Portable, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+    }
+    if (!detail::CpuHasSsse3()) GTEST_SKIP() << "no SSSE3 on this machine";
+    SCOPED_TRACE("SSSE3");
+    ExpectConverts(&detail::Bgr24ToBgrx32Ssse3, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+}
+
+}  // namespace
+}  // namespace gdi
