@@ -161,7 +161,8 @@ void RunPackedBytes(const RasterJob& job, const RECT& r, Op op) {
     for (int y = r.top; y < r.bottom; ++y) {
         std::uint8_t* d = job.dst->Row(y) + r.left / perByte;
         // An operand the operation does not use points at the destination; it is never read.
-        const std::uint8_t* s = job.src ? job.src->bitmap->Row(y + job.src->dy) + (r.left + job.src->dx) / perByte : d;
+        const std::uint8_t* s =
+            job.src && RopUsesSource(job.rop) ? job.src->bitmap->Row(y + job.src->dy) + (r.left + job.src->dx) / perByte : d;
         const std::uint8_t* p = rows ? rows->RowFor(y) : d;
         auto merge = [&](std::size_t k, std::uint8_t mask) {
             const std::uint8_t v = op(p[k], s[k], d[k]);
