@@ -20,7 +20,7 @@ int main() {
         options.title = "Slideshow";
         sdl = std::make_unique<host::SdlHost>(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "slideshow: %s\n", e.what());
+        std::fprintf(stderr, "slideshow: %s\n", base::UserMessage(e).c_str());
         return 1;
     }
     // The frame trace the user asked for; without it the show goes on untraced.
@@ -37,7 +37,7 @@ int main() {
     try {
         return app::RunSlideshow(*sdl, observer);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "slideshow: %s\n", e.what());
+        std::fprintf(stderr, "slideshow: %s\n", base::UserMessage(e).c_str());
         return 2;
     }
 }

@@ -4,6 +4,7 @@
 // read under a shared flock, and a holder of an exclusive flock (a writer that locked it) makes
 // the open fail with a sharing violation.
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,35 @@ public:
 class EReadError : public base::Exception {
 public:
     EReadError() : base::Exception("Stream read error") {}
+};
+
+// A file opened for reading as ReadWholeFile opens it, read in pieces: for callers that decide
+// from its size and its first bytes how much of it they take. Closed when destroyed.
+class ReadOnlyFile {
+public:
+    // Throws EFOpenError as ReadWholeFile does.
+    explicit ReadOnlyFile(std::string_view fileName);
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    const std::string& FullName() const { return name_; }
+    // The size when it was opened; a file may grow or shrink while it is read.
+    std::uint64_t Size() const { return size_; }
+    // Appends up to `count` bytes from where the last read ended, fewer at the end of the file;
+    // returns how many. EReadError when the read fails.
+    std::size_t ReadInto(std::vector<std::uint8_t>& bytes, std::size_t count);
+    // Appends the rest of the file while `bytes` holds no more than `maxBytes`: true when the
+    // file ended within them, false when it holds more (`bytes` then has one byte too many).
+    bool ReadToEnd(std::vector<std::uint8_t>& bytes, std::size_t maxBytes = SIZE_MAX);
+
+private:
+    struct Descriptor {
+        int fd = -1;
+        ~Descriptor();
+    };
+    std::string name_;
+    Descriptor file_;
+    std::uint64_t size_ = 0;
 };
 
 // All bytes of the file. Throws EFOpenError when it cannot be opened: missing (2, or 3 for a

@@ -54,6 +54,7 @@ struct BadCase {
     const char* boxStartsWith;               // null: no box
     bool drawn;                              // something of the picture is on screen
     bool stalls;                             // start-up failed: no timer
+    const char* boxEndsWith = "";
 };
 
 TEST(Pictures, BadInput) {
@@ -75,6 +76,17 @@ TEST(Pictures, BadInput) {
         {"progressive", [](ShowHarness& s) { s.AddFile("a.jpg", MakeJpeg({16, 12, {240, 240, 0}, 3, true})); }, nullptr, true, false},
         {"huge header", [](ShowHarness& s) { s.AddFile("a.jpg", WithClaimedSize(MakeJpeg({16, 12}), 65000, 65000)); },
          "Not enough memory", false, false},
+        {"past the largest picture", [](ShowHarness& s) { s.AddFile("a.jpg", WithClaimedSize(MakeJpeg({16, 12}), 20000, 20000)); },
+         "Not enough memory to decode a 20000 x 20000 picture (at most 268435456 pixels)", false, false},
+        // Sparse files: nothing of them is on disk beyond their first bytes.
+        {"1 TB of nothing", [](ShowHarness& s) {
+             s.AddFile("a.jpg", {});
+             std::filesystem::resize_file(s.DataFolder() + "/a.jpg", std::uint64_t(1) << 40);
+         }, "File \"", false, true, "a.jpg\" is too large for a JPEG picture (1099511627776 bytes; at most 2214592512)"},
+        {"1.5 GB behind a small picture", [](ShowHarness& s) {
+             s.AddFile("a.jpg", MakeJpeg({16, 12}));
+             std::filesystem::resize_file(s.DataFolder() + "/a.jpg", std::uint64_t(3) << 29);
+         }, "File \"", false, true, "a.jpg\" is too large for a 16 x 12 JPEG picture (1610612736 bytes; at most 67110016)"},
         {"folder old.jpg", [](ShowHarness& s) {
              s.MakeDataFolder();
              std::filesystem::create_directory(s.DataFolder() + "/a.jpg");
@@ -95,7 +107,10 @@ TEST(Pictures, BadInput) {
         EXPECT_EQ(show.Run(5000), 0);
         if (c.boxStartsWith) {
             ASSERT_EQ(show.Boxes().size(), 1u);
-            EXPECT_EQ(show.Boxes()[0].text.rfind(c.boxStartsWith, 0), 0u) << show.Boxes()[0].text;
+            const std::string& text = show.Boxes()[0].text;
+            EXPECT_EQ(text.rfind(c.boxStartsWith, 0), 0u) << text;
+            const std::string end = c.boxEndsWith;
+            EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) << text;
         } else {
             EXPECT_TRUE(show.Boxes().empty()) << show.Boxes()[0].text;
         }

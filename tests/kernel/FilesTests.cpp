@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -47,6 +48,46 @@ TEST_F(ReadWholeFileTest, ReturnsEveryByte) {
 
     dir.File("empty.jpg", "");
     EXPECT_TRUE(ReadWholeFile(dir / "empty.jpg").empty());
+}
+
+// Read in pieces, a file is taken only as far as the reader wants it: past maxBytes reading
+// stops, one byte over, having asked for no more memory than that.
+TEST_F(ReadWholeFileTest, PiecesAndABoundedRest) {
+    std::string content(100'000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = char(i * 31);
+    const std::string path = dir.File("slide.jpg", content);
+    const auto same = [&](const std::vector<std::uint8_t>& bytes) {
+        return std::equal(bytes.begin(), bytes.end(), content.begin(), [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
+    };
+    struct Case {
+        std::size_t first, maxBytes;
+        bool whole;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {10, 100'000, true, 100'000},   // exactly enough
+        {0, 99'999, false, 100'000},    // one byte too many
+        {65536, 70'000, false, 70'001},
+        {200'000, 150'000, true, 100'000},  // the first piece already takes it all
+    };
+    for (const Case& c : cases) {
+        ReadOnlyFile file(path);
+        EXPECT_EQ(file.Size(), content.size());
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(file.ReadInto(bytes, c.first), std::min(c.first, content.size()));
+        EXPECT_EQ(file.ReadToEnd(bytes, c.maxBytes), c.whole) << c.first << " then " << c.maxBytes;
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_TRUE(same(bytes));
+    }
+
+    const std::string sparse = dir / "sparse.jpg";
+    dir.File("sparse.jpg", "");
+    std::filesystem::resize_file(sparse, std::uint64_t(1) << 40);
+    ReadOnlyFile file(sparse);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(file.ReadToEnd(bytes, 1 << 20));
+    EXPECT_EQ(bytes.size(), (1u << 20) + 1);
+    EXPECT_LT(bytes.capacity(), 2u << 20);
 }
 
 TEST_F(ReadWholeFileTest, RelativeNamesComeFromTheCurrentDirectory) {

@@ -150,8 +150,11 @@ void TApplication::HandleException(TObject* sender) {
     } catch (const base::EAbort&) {
         return;
     } catch (const std::exception& e) {
-        if (OnException) OnException(sender, e);
-        else ShowException(e);
+        // A failed allocation is the platform's out-of-memory error, however the library put it.
+        const base::EOutOfMemory outOfMemory;
+        const std::exception& shown = base::IsAllocationFailure(e) ? outOfMemory : e;
+        if (OnException) OnException(sender, shown);
+        else ShowException(shown);
     } catch (...) {
         std::runtime_error unknown("Unknown exception");
         if (OnException) OnException(sender, unknown);

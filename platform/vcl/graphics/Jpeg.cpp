@@ -1,10 +1,14 @@
 #include "platform/vcl/graphics/Jpeg.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/gdi/Guards.h"
+#include "platform/kernel/Files.h"
 #include "platform/gdi/Palette.h"
 #include "platform/vcl/core/ClassBuilder.h"
+#include "platform/vcl/core/SysUtils.h"
 
 namespace vcl {
 
@@ -91,6 +95,39 @@ void TJPEGImage::LoadFromData(std::vector<std::uint8_t> bytes) {
     bitmap_.reset();
     decodeTried_ = false;
     Changed();
+}
+
+namespace {
+
+[[noreturn]] void ThrowFileTooLarge(const kernel::ReadOnlyFile& file, const std::string& what) {
+    throw EInvalidGraphic(Format("File \"%s\" is too large for a %s", {file.FullName(), what}));
+}
+
+}  // namespace
+
+void TJPEGImage::LoadFromFile(const std::string& path) {
+    kernel::ReadOnlyFile file(path);
+    if (file.Size() > kMaxJpegFileBytes)
+        ThrowFileTooLarge(file, Format("JPEG picture (%d bytes; at most %d)", {file.Size(), kMaxJpegFileBytes}));
+    // The header comes first and tells the picture's size. It is read in doubling pieces until
+    // it is whole, within what may precede the picture data.
+    std::vector<std::uint8_t> bytes;
+    std::optional<JpegHeader> header;
+    for (std::size_t want = 64 << 10;; want = std::min<std::size_t>(2 * want, kJpegExtraBytes)) {
+        const std::size_t asked = want - bytes.size();
+        // All of the file read: the decoder takes it as it is.
+        if (file.ReadInto(bytes, asked) < asked) return LoadFromData(std::move(bytes));
+        header = ReadJpegHeaderFromStart(bytes);
+        if (header) break;
+        if (bytes.size() >= kJpegExtraBytes)
+            ThrowFileTooLarge(file, Format("JPEG picture (its header runs past %d bytes)", {kJpegExtraBytes}));
+    }
+    const std::uint64_t limit = MaxJpegFileBytes(header->width, header->height, header->components);
+    const std::string picture = Format("%d x %d JPEG picture", {header->width, header->height});
+    if (file.Size() > limit) ThrowFileTooLarge(file, Format("%s (%d bytes; at most %d)", {picture, file.Size(), limit}));
+    if (!file.ReadToEnd(bytes, std::size_t(limit)))
+        ThrowFileTooLarge(file, Format("%s (it grew past %d bytes while read)", {picture, limit}));
+    LoadFromData(std::move(bytes));
 }
 
 TBitmap* TJPEGImage::Bitmap() {

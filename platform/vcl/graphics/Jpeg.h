@@ -8,6 +8,7 @@
 // Memory: the file's bytes and one decoded bitmap.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/graphics/Graphics.h"
@@ -35,6 +36,11 @@ public:
     // Keeps all the bytes; reads the header when there is at least one (EJPEG when it can't be
     // read). On failure the image is unchanged.
     void LoadFromData(std::vector<std::uint8_t> bytes) override;
+    // Reads the header first, from the start of the file, and the rest only if the file is no
+    // larger than a JPEG of that picture can be (MaxJpegFileBytes): EInvalidGraphic "File "%s"
+    // is too large for a ... JPEG picture" otherwise, also for a file larger than any JPEG the
+    // decoder takes, before a byte of it is read. What a hostile file costs stays that bounded.
+    void LoadFromFile(const std::string& path) override;
     // Scales the decoded bitmap into r with StretchBlt: COLORONCOLOR, or HALFTONE when the
     // screen has 8 bits or fewer and fewer than the bitmap.
     void Draw(TCanvas& canvas, const base::RECT& r) override;

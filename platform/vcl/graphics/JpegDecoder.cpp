@@ -1,5 +1,6 @@
 #include "platform/vcl/graphics/JpegDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -59,6 +60,26 @@ int CallReadHeader(Decompressor* d, const unsigned char* data, unsigned long siz
     jpeg_mem_src(&d->cinfo, data, size);
     jpeg_read_header(&d->cinfo, TRUE);
     return 0;
+}
+
+// A source over the first bytes of a file: running out of them suspends the reader instead of
+// ending the file, so the header is either whole, or known to need more bytes.
+extern "C" void PrefixInit(j_decompress_ptr) {}
+extern "C" boolean PrefixFill(j_decompress_ptr) { return FALSE; }
+extern "C" void PrefixSkip(j_decompress_ptr cinfo, long count) {
+    jpeg_source_mgr* src = cinfo->src;
+    if (count <= 0) return;
+    const std::size_t n = std::min(std::size_t(count), src->bytes_in_buffer);
+    src->next_input_byte += n;
+    src->bytes_in_buffer -= n;
+}
+extern "C" void PrefixTerm(j_decompress_ptr) {}
+
+// 1 when the header is whole, 0 when the bytes end first, or libjpeg's message number negated.
+int CallReadHeaderFromStart(Decompressor* d, jpeg_source_mgr* source) {
+    if (setjmp(d->err.jump)) return -d->err.code;
+    d->cinfo.src = source;
+    return jpeg_read_header(&d->cinfo, TRUE) == JPEG_HEADER_OK ? 1 : 0;
 }
 
 int CallStartDecompress(Decompressor* d) {
@@ -128,6 +149,24 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes) {
     return HeaderOf(d.cinfo);
 }
 
+std::optional<JpegHeader> ReadJpegHeaderFromStart(std::span<const std::uint8_t> firstBytes) {
+    Decompressor d;
+    jpeg_source_mgr source{};
+    source.next_input_byte = firstBytes.data();
+    source.bytes_in_buffer = firstBytes.size();
+    source.init_source = PrefixInit;
+    source.fill_input_buffer = PrefixFill;
+    source.skip_input_data = PrefixSkip;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = PrefixTerm;
+    const int result = CallReadHeaderFromStart(&d, &source);
+    // The source lives in this frame only; libjpeg must not see it once it is gone.
+    d.cinfo.src = nullptr;
+    if (result < 0) throw EJPEG(-result);
+    if (result == 0) return std::nullopt;
+    return HeaderOf(d.cinfo);
+}
+
 void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& options, JpegRowSink& sink) {
     Decompressor d;
     jpeg_decompress_struct& c = d.cinfo;
@@ -151,6 +190,9 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& op
     }
 
     // Refuse before anything large is allocated: the output block as a bitmap would hold it.
+    if (std::int64_t(header.width) * header.height > kMaxJpegPixels)
+        throw base::EOutOfMemory(Format("Not enough memory to decode a %d x %d picture (at most %d pixels)",
+                                        {header.width, header.height, int(kMaxJpegPixels)}));
     const int bpp = quantize ? 8 : 24;
     const std::int64_t rowBytes = ((std::int64_t(header.width) * bpp + 31) / 32) * 4;
     if (rowBytes * header.height > gdi::kMaxBitmapBytes) ThrowTooLarge(c);

@@ -5,6 +5,7 @@
 // ever crosses a libjpeg frame. Warnings (a file that ends early, corrupt data libjpeg can
 // step over) are ignored: the decoder goes on as far as it gets and fills the rest itself.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,8 +32,26 @@ struct JpegHeader {
     bool adobeInverted = false;  // an Adobe marker: CMYK stored inverted, as Photoshop writes it
 };
 
+// The largest picture decoded, 256 megapixels (16384 x 16384): larger ones are refused as out of
+// memory before anything is allocated. At 24 bits its bitmap takes 768 MB.
+inline constexpr std::int64_t kMaxJpegPixels = std::int64_t(1) << 28;
+
+// What is read of a file to find its header, and what a file may hold besides its picture data:
+// metadata, previews, a video stored behind the picture.
+inline constexpr std::uint64_t kJpegExtraBytes = std::uint64_t(64) << 20;
+// The most a JPEG file of this picture can sensibly hold: two bytes for each of its samples (no
+// encoder comes near: noise at quality 100 takes 1.4) and kJpegExtraBytes.
+constexpr std::uint64_t MaxJpegFileBytes(std::int64_t width, std::int64_t height, int components) {
+    return kJpegExtraBytes + 2 * std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(components);
+}
+// The same for the largest picture there is, of four components: 2.06 GiB.
+inline constexpr std::uint64_t kMaxJpegFileBytes = MaxJpegFileBytes(kMaxJpegPixels, 1, 4);
+
 // Raises EJPEG when the bytes hold no readable header (an empty block included).
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes);
+// The header from the first bytes of a longer file: none while they end before the header
+// does (read more and ask again); EJPEG when they cannot begin a JPEG file.
+std::optional<JpegHeader> ReadJpegHeaderFromStart(std::span<const std::uint8_t> firstBytes);
 
 // How the decoded image is laid out. 24 bits: B,G,R bytes; 8 bits: indexes into `colors`.
 struct JpegOutput {
@@ -62,9 +81,9 @@ struct JpegDecodeOptions {
 };
 
 // Full size, accurate integer transform, smooth upsampling; progressive files are decoded
-// completely. Checks before allocating anything that the image fits in memory
-// (base::EOutOfMemory otherwise, also when the decoder's own whole-image buffers would pass
-// its memory limit). A decoder error raises EJPEG after the rows decoded so far
+// completely. Checks before allocating anything that the image fits in memory and has at most
+// kMaxJpegPixels (base::EOutOfMemory otherwise, also when the decoder's own whole-image buffers
+// would pass its memory limit). A decoder error raises EJPEG after the rows decoded so far
 // have reached the sink.
 void DecodeJpeg(std::span<const std::uint8_t> bytes, const JpegDecodeOptions& options, JpegRowSink& sink);
 

@@ -2,6 +2,10 @@
 // exceptions that show it (EAbort does not).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <vector>
+
 #include "platform/kernel/Paths.h"
 #include "tests/vcl/core/VclFixture.h"
 
@@ -112,6 +116,35 @@ TEST_F(VclTest, PassingEventErrorsLetsAHandlersErrorReachTheSender) {
     gdi::DeleteDC(dc);
     ASSERT_EQ(stage.boxes.size(), 1u) << "the application's box is back";
     EXPECT_EQ(stage.boxes[0].text, "paint failed.");
+}
+
+// However the standard library reports a failed allocation, the user reads the platform's
+// out-of-memory message, and an OnException handler gets an EOutOfMemory.
+TEST_F(VclTest, AllocationFailuresReadAsOutOfMemory) {
+    const std::function<void()> failures[] = {
+        [] { throw std::bad_alloc(); },
+        [] { throw std::bad_array_new_length(); },
+        [] { std::vector<std::uint8_t>().reserve(std::size_t(-1)); },  // std::length_error
+        [] { throw base::EOutOfMemory(); },
+    };
+    for (const auto& fail : failures) {
+        try {
+            fail();
+        } catch (...) {
+            app.HandleException(nullptr);
+        }
+    }
+    ASSERT_EQ(stage.boxes.size(), 4u);
+    for (const auto& box : stage.boxes) EXPECT_EQ(box.text, "Out of memory.");
+
+    bool outOfMemory = false;
+    app.OnException = TExceptionEvent([&](TObject*, const std::exception& e) { outOfMemory = dynamic_cast<const base::EOutOfMemory*>(&e); });
+    try {
+        throw std::bad_alloc();
+    } catch (...) {
+        app.HandleException(nullptr);
+    }
+    EXPECT_TRUE(outOfMemory);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <unistd.h>
 
+#include <jerror.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/kernel/Files.h"
 #include "platform/vcl/graphics/Jpeg.h"
@@ -100,6 +104,74 @@ TEST_F(PictureTest, EmptyJpegLoadsAndFailsOnlyWhenDrawn) {
     TBitmap target;
     target.SetSize(8, 8);
     EXPECT_THROW(target.Canvas().StretchDraw({0, 0, 8, 8}, picture_.Graphic()), EJPEG);
+}
+
+// Bytes this process has read from files so far.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A file of `size` bytes that starts with `start` and holds zeros after it, on disk only as far
+// as `start` goes.
+std::string SparseFile(const std::string& path, std::uint64_t size, const std::vector<std::uint8_t>& start) {
+    test::WriteTempFile(fs::path(path).parent_path(), fs::path(path).filename(), start);
+    fs::resize_file(path, size);
+    return path;
+}
+
+// A JPEG whose header has `count` 60000-byte metadata segments before its frame header.
+std::vector<std::uint8_t> WithMetadata(std::vector<std::uint8_t> jpeg, int count) {
+    std::vector<std::uint8_t> segment{0xFF, 0xE1, 0xEA, 0x62};  // APP1, length 60002
+    segment.resize(60004, 'x');
+    for (int i = 0; i < count; ++i) jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// A hostile slide file costs what its header says a picture of its size may cost, not what the
+// file claims: a file larger than any JPEG the decoder takes is refused unread, one larger than
+// its picture can be after its header, and nothing larger than the header allowance is read to
+// find the header.
+TEST_F(PictureTest, HostileFilesAreRefusedHavingReadLittle) {
+    const std::vector<std::uint8_t> small = test::FlatJpeg(8, 8, {1, 2, 3});
+    const std::uint64_t GB = std::uint64_t(1) << 30, MB = std::uint64_t(1) << 20;
+    const std::string tooLarge = "\" is too large for a JPEG picture (";
+    struct Case {
+        const char* name;
+        std::uint64_t size;
+        std::vector<std::uint8_t> start;
+        std::string message;  // empty: loads; the part after the file's name
+        std::uint64_t mayRead;
+    };
+    const Case cases[] = {
+        {"nothing.jpg", GB << 10, {}, tooLarge + "1099511627776 bytes; at most 2214592512)", 0},
+        {"behind-header.jpg", 3 * GB, small, tooLarge + "3221225472 bytes; at most 2214592512)", 0},
+        {"past-picture.jpg", 3 * GB / 2, small, "\" is too large for a 8 x 8 JPEG picture (1610612736 bytes; at most 67109248)", MB},
+        {"zeros.jpg", 3 * GB / 2, {}, "JPEG error #" + std::to_string(JERR_NO_SOI), MB},
+        {"no-header-end.jpg", 70 * MB, {0xFF, 0xD8}, "\" is too large for a JPEG picture (its header runs past 67108864 bytes)", 65 * MB},
+        {"video-behind.jpg", small.size() + 10 * MB, small, "", 11 * MB},
+        {"metadata.jpg", 0, WithMetadata(small, 4), "", MB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ + "/" + c.name;
+        SparseFile(path, std::max<std::uint64_t>(c.size, c.start.size()), c.start);
+        const std::uint64_t before = BytesRead();
+        const std::string message = MessageOf(path);
+        EXPECT_LE(BytesRead() - before, c.mayRead + 64 * 1024);
+        if (c.message.empty()) {
+            EXPECT_EQ(message, "(no error)");
+            EXPECT_EQ(picture_.Width(), 8);
+        } else if (c.message.rfind("JPEG error", 0) == 0) {
+            EXPECT_EQ(message, c.message);
+        } else {
+            EXPECT_EQ(message, "File \"" + path + c.message);
+        }
+    }
 }
 
 TEST_F(PictureTest, GraphicsAreCopiedAndChangesReported) {
