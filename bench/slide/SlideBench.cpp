@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -126,6 +127,12 @@ private:
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_BareDecode(benchmark::State& state) {
     BareDecoder bare(SlideOf(int(state.range(0)), int(state.range(1))));
     for (auto _ : state) {
@@ -160,7 +167,9 @@ void BM_SlideFit(benchmark::State& state) { RunShow(state, kFit); }
 void BM_SlideDecodeAndFit(benchmark::State& state) { RunShow(state, kDecodeAndFit); }
 
 // The bare decode and the show's decode and fit alternately in one loop, so that load from
-// other processes falls on both alike: `ratio` = time(show) / time(bare).
+// other processes falls on both alike: `ratio` = time(show) / time(bare), the median over the
+// pairs (a process switch inside one decode spoils that pair only), `bare_ms` the median bare
+// decode.
 void BM_PairSlideOverBareDecode(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     const std::vector<std::uint8_t>& jpeg = SlideOf(w, h);
@@ -168,7 +177,7 @@ void BM_PairSlideOverBareDecode(benchmark::State& state) {
     ShowSlide slide(jpeg, w, h);
     slide.Load(slide.Bytes());
     slide.Decode();
-    double bareSeconds = 0, showSeconds = 0;
+    std::vector<double> ratios, bareTimes;
     for (auto _ : state) {
         std::vector<std::uint8_t> bytes = slide.Bytes();
         const auto t0 = Clock::now();
@@ -180,12 +189,12 @@ void BM_PairSlideOverBareDecode(benchmark::State& state) {
         slide.Fit();
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
-        bareSeconds += Seconds(t0, t1);
-        showSeconds += Seconds(t1, t2);
+        ratios.push_back(Seconds(t1, t2) / Seconds(t0, t1));
+        bareTimes.push_back(Seconds(t0, t1));
         state.SetIterationTime(Seconds(t1, t2));
     }
-    state.counters["bare_ms"] = bareSeconds * 1e3 / double(state.iterations());
-    state.counters["ratio"] = bareSeconds > 0 ? showSeconds / bareSeconds : 0;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["bare_ms"] = Median(bareTimes) * 1e3;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

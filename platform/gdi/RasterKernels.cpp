@@ -181,11 +181,13 @@ void RunPackedBytes(const RasterJob& job, const RECT& r, Op op) {
 // A converting copy between two direct-colour formats, row by row.
 void RunConvertCopy(const RasterJob& job, const RECT& r) {
     const Bitmap& src = *job.src->bitmap;
-    const ConvertRowFn convert = ConvertRowFor(src.Format(), job.dst->Format());
     const std::size_t srcBytes = std::size_t(PixelBytes(src)), dstBytes = std::size_t(PixelBytes(*job.dst));
+    const bool streaming = std::size_t(r.width()) * std::size_t(r.height()) * dstBytes >= kStreamingBytes;
+    const ConvertRowFn convert = ConvertRowFor(src.Format(), job.dst->Format(), streaming);
     for (int y = r.bottom - 1; y >= r.top; --y)
         convert(src.Row(y + job.src->dy) + std::size_t(r.left + job.src->dx) * srcBytes,
                 job.dst->Row(y) + std::size_t(r.left) * dstBytes, r.width());
+    if (streaming) StreamFence();
 }
 
 // Stretched copies: each destination pixel takes the source pixel its row and column picks,
@@ -227,24 +229,31 @@ void RunStretchBgr24ToBgrx32(const RasterJob& job, const RECT& r) {
     const int* columns = picks.columns.data() + (r.left - picks.left);
     const int n = r.width();
     const bool padded = src.RowBytes() > 3 * src.Width();
-    for (int y = r.top; y < r.bottom; ++y) {
+    const bool streaming = std::size_t(n) * std::size_t(r.height()) * 4 >= kStreamingBytes;
+    // Bottom row first: the rows a decoder wrote last are the ones still in the caches.
+    for (int y = r.bottom - 1; y >= r.top; --y) {
         const int sy = picks.rows[std::size_t(y - picks.top)];
         const std::uint8_t* from = src.Row(sy);
         auto* to = reinterpret_cast<std::uint32_t*>(job.dst->Row(y)) + r.left;
         // The row after next is fetched while this one is copied, a cache line every eight
         // pixels: a picked row lies far from the one before, where the prefetcher would not look.
-        const std::uint8_t* next = y + 2 < r.bottom ? src.Row(picks.rows[std::size_t(y + 2 - picks.top)]) : nullptr;
+        const std::uint8_t* next = y - 2 >= r.top ? src.Row(picks.rows[std::size_t(y - 2 - picks.top)]) : nullptr;
         if (sy == 0 && !padded) {
             for (int i = 0; i < n; ++i) to[i] = Px<PixelFormat::Bgr24>::Load(from, columns[i]);
             continue;
         }
-        for (int i = 0; i < n; ++i) {
-            if (next && (i & 7) == 0) __builtin_prefetch(next + 3 * std::size_t(columns[std::min(i + 8, n - 1)]));
-            std::uint32_t v;
-            std::memcpy(&v, from + 3 * std::size_t(columns[i]), 4);
-            to[i] = v & 0xFFFFFFu;
-        }
+        const auto copy = [&](auto store) {
+            for (int i = 0; i < n; ++i) {
+                if (next && (i & 7) == 0) __builtin_prefetch(next + 3 * std::size_t(columns[std::min(i + 8, n - 1)]));
+                std::uint32_t v;
+                std::memcpy(&v, from + 3 * std::size_t(columns[i]), 4);
+                store(to + i, v & 0xFFFFFFu);
+            }
+        };
+        if (streaming) copy([](std::uint32_t* at, std::uint32_t v) { StreamWord(reinterpret_cast<std::uint8_t*>(at), v); });
+        else copy([](std::uint32_t* at, std::uint32_t v) { *at = v; });
     }
+    if (streaming) StreamFence();
 }
 
 using KernelFn = void (*)(const RasterJob&, const RECT&);

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include <immintrin.h>
-
 #include "platform/gdi/detail/PixelAccess.h"
 
 namespace gdi::detail {
@@ -29,11 +27,55 @@ constexpr std::array<ConvertRowFn, sizeof...(I)> MakeTable(std::index_sequence<I
 }
 constexpr auto kGeneric = MakeTable(std::make_index_sequence<std::size_t(kPixelFormatCount * kPixelFormatCount)>{});
 
-ConvertRowFn ChooseBgr24ToBgrx32() { return CpuHasSsse3() ? &Bgr24ToBgrx32Ssse3 : &Bgr24ToBgrx32Portable; }
+std::uint32_t Bgr(const std::uint8_t* p) { return p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16; }
+
+#if defined(__x86_64__)
+// Each lane of four pixels spreads twelve bytes over sixteen, the fourth byte of each zero. The
+// last load of a group of sixteen pixels starts four bytes early, so no load reads past it.
+template <bool Streaming>
+__attribute__((target("ssse3"))) void Bgr24ToBgrx32Vector(const std::uint8_t* from, std::uint8_t* to, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i spreadLate = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    int i = 0;
+    if constexpr (Streaming) {
+        // Streaming stores go to whole aligned vectors: single pixels up to the boundary first.
+        for (; i < n && (reinterpret_cast<std::uintptr_t>(to + 4 * std::size_t(i)) & 15) != 0; ++i)
+            StreamWord(to + 4 * std::size_t(i), Bgr(from + 3 * std::size_t(i)));
+    }
+    const auto store = [](__m128i* at, __m128i v) {
+        if constexpr (Streaming) _mm_stream_si128(at, v);
+        else _mm_storeu_si128(at, v);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const std::uint8_t* s = from + 3 * std::size_t(i);
+        auto* d = reinterpret_cast<__m128i*>(to + 4 * std::size_t(i));
+        store(d + 0, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), spread));
+        store(d + 1, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), spread));
+        store(d + 2, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 24)), spread));
+        store(d + 3, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)), spreadLate));
+    }
+    if constexpr (Streaming) {
+        for (; i < n; ++i) StreamWord(to + 4 * std::size_t(i), Bgr(from + 3 * std::size_t(i)));
+    } else {
+        Bgr24ToBgrx32Portable(from + 3 * std::size_t(i), to + 4 * std::size_t(i), n - i);
+    }
+}
+#endif
+
+ConvertRowFn ChooseBgr24ToBgrx32(bool streaming) {
+    if (!CpuHasSsse3()) return &Bgr24ToBgrx32Portable;
+    return streaming ? &Bgr24ToBgrx32Ssse3Streaming : &Bgr24ToBgrx32Ssse3;
+}
 
 }  // namespace
 
-bool CpuHasSsse3() { return __builtin_cpu_supports("ssse3"); }
+bool CpuHasSsse3() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("ssse3");
+#else
+    return false;
+#endif
+}
 
 void Bgr24ToBgrx32Portable(const std::uint8_t* from, std::uint8_t* to, int n) {
     int i = 0;
@@ -47,35 +89,26 @@ void Bgr24ToBgrx32Portable(const std::uint8_t* from, std::uint8_t* to, int n) {
         out[3] = w[2] >> 8;
         std::memcpy(to + 4 * std::size_t(i), out, 16);
     }
-    ConvertRow<PixelFormat::Bgr24, PixelFormat::Bgrx32>(from + 3 * std::size_t(i), to + 4 * std::size_t(i), n - i);
-}
-
-__attribute__((target("ssse3"))) void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n) {
-    // Each lane of four pixels spreads twelve bytes over sixteen, the fourth byte of each zero.
-    // The last load of a group starts four bytes early so that no load reads past the group.
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i spreadLate = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const std::uint8_t* s = from + 3 * std::size_t(i);
-        auto* d = reinterpret_cast<__m128i*>(to + 4 * std::size_t(i));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 24));
-        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
-        _mm_storeu_si128(d + 0, _mm_shuffle_epi8(a, spread));
-        _mm_storeu_si128(d + 1, _mm_shuffle_epi8(b, spread));
-        _mm_storeu_si128(d + 2, _mm_shuffle_epi8(c, spread));
-        _mm_storeu_si128(d + 3, _mm_shuffle_epi8(e, spreadLate));
+    for (; i < n; ++i) {
+        const std::uint32_t v = Bgr(from + 3 * std::size_t(i));
+        std::memcpy(to + 4 * std::size_t(i), &v, 4);
     }
-    Bgr24ToBgrx32Portable(from + 3 * std::size_t(i), to + 4 * std::size_t(i), n - i);
 }
 
-ConvertRowFn ConvertRowFor(PixelFormat from, PixelFormat to) {
+#if defined(__x86_64__)
+void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n) { Bgr24ToBgrx32Vector<false>(from, to, n); }
+void Bgr24ToBgrx32Ssse3Streaming(const std::uint8_t* from, std::uint8_t* to, int n) { Bgr24ToBgrx32Vector<true>(from, to, n); }
+#else
+void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n) { Bgr24ToBgrx32Portable(from, to, n); }
+void Bgr24ToBgrx32Ssse3Streaming(const std::uint8_t* from, std::uint8_t* to, int n) { Bgr24ToBgrx32Portable(from, to, n); }
+#endif
+
+ConvertRowFn ConvertRowFor(PixelFormat from, PixelFormat to, bool streaming) {
     if (from == to || base::IsIndexed(from) || base::IsIndexed(to)) return nullptr;
     if (from == PixelFormat::Bgr24 && to == PixelFormat::Bgrx32) {
-        static const ConvertRowFn chosen = ChooseBgr24ToBgrx32();
-        return chosen;
+        static const ConvertRowFn plain = ChooseBgr24ToBgrx32(false);
+        static const ConvertRowFn streamed = ChooseBgr24ToBgrx32(true);
+        return streaming ? streamed : plain;
     }
     return kGeneric[std::size_t(from) * kPixelFormatCount + std::size_t(to)];
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/detail/PixelAccess.h"
 #include "platform/gdi/detail/Raster.h"
+#include "platform/gdi/detail/RowConvert.h"
 #include "tests/gdi/raster_support.h"
 
 namespace gdi {
@@ -218,6 +219,30 @@ TEST(RasterRop, FastPathsAgreeWithTheGenericPath) {
                 }
             }
         }
+    }
+}
+
+// Past kStreamingBytes of destination the 24-to-32-bit copies store past the caches; the values
+// are the generic path's all the same, plain and stretched.
+TEST(RasterRop, StreamedBlocksAgreeWithTheGenericPath) {
+    std::mt19937 rng(78);
+    const int W = 1030, H = 1024;  // a little over 4 MiB at 32 bits; rows not 16-byte aligned
+    auto src = Bitmap::Create(W + 3, H + 1, PixelFormat::Bgr24);
+    for (std::size_t i = 0; i < src->SizeBytes(); ++i) src->Bits()[i] = std::uint8_t(rng());
+    auto a = Bitmap::Create(W + 1, H, PixelFormat::Bgrx32);
+    ASSERT_GE(std::size_t(W) * H * 4, detail::kStreamingBytes);
+    const detail::ValueConverter convert(*src, *a, std::int64_t(W) * H);
+    detail::Picks picks{1, 0, std::vector<int>(W), std::vector<int>(H)};
+    for (int x = 0; x < W; ++x) picks.columns[std::size_t(x)] = int(std::int64_t(x) * (W + 3) / W);
+    for (int y = 0; y < H; ++y) picks.rows[std::size_t(y)] = int(std::int64_t(y) * (H + 1) / H);
+    for (bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "stretched" : "plain");
+        auto b = a->Clone();
+        const detail::BlitSource source{src.get(), 2, 1, &convert, stretched ? &picks : nullptr};
+        const RECT r{1, 0, W + 1, H};
+        detail::RunRaster({a.get(), 0xCC, &source, nullptr}, r);
+        detail::RunRasterGeneric({b.get(), 0xCC, &source, nullptr}, r);
+        ASSERT_TRUE(std::equal(a->Bits(), a->Bits() + a->SizeBytes(), b->Bits()));
     }
 }
 

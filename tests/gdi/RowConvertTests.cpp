@@ -61,8 +61,13 @@ TEST(RowConvert, EveryPathOfBgr24ToBgrx32) {
         ExpectConverts(&detail::Bgr24ToBgrx32Portable, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
     }
     if (!detail::CpuHasSsse3()) GTEST_SKIP() << "no SSSE3 on this machine";
-    SCOPED_TRACE("SSSE3");
-    ExpectConverts(&detail::Bgr24ToBgrx32Ssse3, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+    {
+        SCOPED_TRACE("SSSE3");
+        ExpectConverts(&detail::Bgr24ToBgrx32Ssse3, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+    }
+    SCOPED_TRACE("SSSE3, streaming");
+    ExpectConverts(&detail::Bgr24ToBgrx32Ssse3Streaming, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+    detail::StreamFence();
 }
 
 }  // namespace

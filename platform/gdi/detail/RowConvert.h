@@ -2,8 +2,15 @@
 // Whole rows from one direct-colour format to another, pixel values as the store rule makes
 // them (narrow channels keep their top bits, wide ones bit-replicate). One instantiation per
 // pair; B,G,R to B,G,R,x, the conversion a 24-bit picture on a 32-bit screen takes, has vector
-// code of its own, chosen once by what the CPU has.
+// code of its own, chosen once by what the CPU has, and a streaming form for blocks larger than
+// the caches hold (kStreamingBytes), whose stores skip reading the destination in first.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/base/PixelFormat.h"
 
@@ -12,12 +19,33 @@ namespace gdi::detail {
 // n pixels from `from` (its pixel 0) to `to`; the two never overlap.
 using ConvertRowFn = void (*)(const std::uint8_t* from, std::uint8_t* to, int n);
 
-// Null unless both formats are direct colour and differ.
-ConvertRowFn ConvertRowFor(base::PixelFormat from, base::PixelFormat to);
+// From this many destination bytes on, converting copies stream their stores past the caches,
+// as the blend kernels do: a block this large outgrows what the caches keep for its reader.
+inline constexpr std::size_t kStreamingBytes = std::size_t(4) << 20;
+
+// Null unless both formats are direct colour and differ. `streaming` asks for the streaming
+// form where there is one; its caller ends the block with StreamFence.
+ConvertRowFn ConvertRowFor(base::PixelFormat from, base::PixelFormat to, bool streaming = false);
 
 // The paths of the B,G,R to B,G,R,x conversion, for tests that check each one the machine has.
 void Bgr24ToBgrx32Portable(const std::uint8_t* from, std::uint8_t* to, int n);
 void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n);
+void Bgr24ToBgrx32Ssse3Streaming(const std::uint8_t* from, std::uint8_t* to, int n);
 bool CpuHasSsse3();
+
+// Stores four bytes past the caches where the CPU can; StreamFence orders them before what
+// follows.
+inline void StreamWord(std::uint8_t* to, std::uint32_t value) {
+#if defined(__x86_64__)
+    _mm_stream_si32(reinterpret_cast<int*>(to), int(value));
+#else
+    std::memcpy(to, &value, 4);
+#endif
+}
+inline void StreamFence() {
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
 
 }  // namespace gdi::detail
