@@ -77,11 +77,4 @@ void PixelBlock::Free() noexcept {
     std::free(data);
 }
 
-void PixelBlock::ReleaseKept() {
-    Kept& kept = TheKept();
-    const std::lock_guard guard(kept.lock);
-    std::free(std::exchange(kept.data, nullptr));
-    kept.capacity = 0;
-}
-
 }  // namespace gdi

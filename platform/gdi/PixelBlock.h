@@ -4,7 +4,7 @@
 //
 // Blocks of tens of megabytes come from the system's page mapper. Freeing one hands its pages
 // back, and the next block of that size gets fresh pages that the kernel faults in and clears one
-// at a time on first touch: for a 4000 x 3000 slide that was 26 ms, half its decode. So the
+// at a time on first touch: for a 4000 x 3000 slide that was 26 ms, a third of its load. So the
 // block freed last, if large, is kept and handed to the next request it fits closely. One block
 // at most is kept, and none larger than kMaxKeptBlock: what a show holds beyond its current slide
 // stays bounded.
@@ -33,9 +33,6 @@ public:
     std::uint8_t* data() { return data_; }
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
-
-    // Frees the kept block, if any (tests that count memory).
-    static void ReleaseKept();
 
 private:
     void Free() noexcept;

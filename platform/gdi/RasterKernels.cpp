@@ -220,9 +220,9 @@ void RunStretchConvertCopy(const RasterJob& job, const RECT& r) {
     }
 }
 
-// B,G,R to B,G,R,x, what a slide takes onto a 32-bit screen: one four-byte load a pixel, its
-// fourth byte cleared. That byte lies inside the bitmap, except after the last pixel of the top
-// row when rows have no padding: that row loads byte by byte.
+// B,G,R to B,G,R,x, what a slide takes onto a 32-bit screen, through the picking row kernel: its
+// four-byte loads stay inside the bitmap except after the last pixel of the top row when rows
+// have no padding, so that row loads byte by byte.
 void RunStretchBgr24ToBgrx32(const RasterJob& job, const RECT& r) {
     const Picks& picks = *job.src->picks;
     const Bitmap& src = *job.src->bitmap;
@@ -230,28 +230,21 @@ void RunStretchBgr24ToBgrx32(const RasterJob& job, const RECT& r) {
     const int n = r.width();
     const bool padded = src.RowBytes() > 3 * src.Width();
     const bool streaming = std::size_t(n) * std::size_t(r.height()) * 4 >= kStreamingBytes;
+    const PickRowFn pick = PickBgr24ToBgrx32For(streaming);
+    std::vector<int> offsets(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) offsets[std::size_t(i)] = 3 * columns[i];
     // Bottom row first: the rows a decoder wrote last are the ones still in the caches.
     for (int y = r.bottom - 1; y >= r.top; --y) {
         const int sy = picks.rows[std::size_t(y - picks.top)];
         const std::uint8_t* from = src.Row(sy);
-        auto* to = reinterpret_cast<std::uint32_t*>(job.dst->Row(y)) + r.left;
-        // The row after next is fetched while this one is copied, a cache line every eight
-        // pixels: a picked row lies far from the one before, where the prefetcher would not look.
-        const std::uint8_t* next = y - 2 >= r.top ? src.Row(picks.rows[std::size_t(y - 2 - picks.top)]) : nullptr;
+        std::uint8_t* to = job.dst->Row(y) + 4 * std::size_t(r.left);
         if (sy == 0 && !padded) {
-            for (int i = 0; i < n; ++i) to[i] = Px<PixelFormat::Bgr24>::Load(from, columns[i]);
+            for (int i = 0; i < n; ++i) Px<PixelFormat::Bgrx32>::Store(to, i, Px<PixelFormat::Bgr24>::Load(from, columns[i]));
             continue;
         }
-        const auto copy = [&](auto store) {
-            for (int i = 0; i < n; ++i) {
-                if (next && (i & 7) == 0) __builtin_prefetch(next + 3 * std::size_t(columns[std::min(i + 8, n - 1)]));
-                std::uint32_t v;
-                std::memcpy(&v, from + 3 * std::size_t(columns[i]), 4);
-                store(to + i, v & 0xFFFFFFu);
-            }
-        };
-        if (streaming) copy([](std::uint32_t* at, std::uint32_t v) { StreamWord(reinterpret_cast<std::uint8_t*>(at), v); });
-        else copy([](std::uint32_t* at, std::uint32_t v) { *at = v; });
+        // The row after next is fetched meanwhile: a picked row lies far from the one before,
+        // where the prefetcher would not look.
+        pick(from, offsets.data(), n, to, y - 2 >= r.top ? src.Row(picks.rows[std::size_t(y - 2 - picks.top)]) : nullptr);
     }
     if (streaming) StreamFence();
 }

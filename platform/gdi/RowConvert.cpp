@@ -1,5 +1,6 @@
 #include "platform/gdi/detail/RowConvert.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -62,12 +63,90 @@ __attribute__((target("ssse3"))) void Bgr24ToBgrx32Vector(const std::uint8_t* fr
 }
 #endif
 
+// One cache line of `ahead` every eight pixels keeps pace with the row being copied.
+template <bool Streaming>
+void PickPortable(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead) {
+    for (int i = 0; i < n; ++i) {
+        if (ahead && (i & 7) == 0) __builtin_prefetch(ahead + offsets[std::min(i + 8, n - 1)]);
+        std::uint32_t v;
+        std::memcpy(&v, from + offsets[i], 4);
+        v &= 0xFFFFFFu;
+        if constexpr (Streaming) StreamWord(to + 4 * std::size_t(i), v);
+        else std::memcpy(to + 4 * std::size_t(i), &v, 4);
+    }
+}
+
+#if defined(__x86_64__)
+template <bool Streaming>
+__attribute__((target("avx2"))) void PickAvx2(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
+                                              const std::uint8_t* ahead) {
+    int i = 0;
+    if constexpr (Streaming) {
+        // Streaming stores go to whole aligned vectors: single pixels up to the boundary first.
+        for (; i < n && (reinterpret_cast<std::uintptr_t>(to + 4 * std::size_t(i)) & 31) != 0; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, from + offsets[i], 4);
+            StreamWord(to + 4 * std::size_t(i), v & 0xFFFFFFu);
+        }
+    }
+    const __m256i mask = _mm256_set1_epi32(0xFFFFFF);
+    for (; i + 8 <= n; i += 8) {
+        if (ahead) __builtin_prefetch(ahead + offsets[std::min(i + 8, n - 1)]);
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i));
+        const __m256i v = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(from), at, 1), mask);
+        auto* d = reinterpret_cast<__m256i*>(to + 4 * std::size_t(i));
+        if constexpr (Streaming) _mm256_stream_si256(d, v);
+        else _mm256_storeu_si256(d, v);
+    }
+    PickPortable<Streaming>(from, offsets + i, n - i, to + 4 * std::size_t(i), nullptr);
+}
+#endif
+
 ConvertRowFn ChooseBgr24ToBgrx32(bool streaming) {
     if (!CpuHasSsse3()) return &Bgr24ToBgrx32Portable;
     return streaming ? &Bgr24ToBgrx32Ssse3Streaming : &Bgr24ToBgrx32Ssse3;
 }
 
 }  // namespace
+
+bool CpuHasAvx2() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+void PickBgr24ToBgrx32Portable(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead) {
+    PickPortable<false>(from, offsets, n, to, ahead);
+}
+void PickBgr24ToBgrx32PortableStreaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
+                                        const std::uint8_t* ahead) {
+    PickPortable<true>(from, offsets, n, to, ahead);
+}
+#if defined(__x86_64__)
+void PickBgr24ToBgrx32Avx2(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead) {
+    PickAvx2<false>(from, offsets, n, to, ahead);
+}
+void PickBgr24ToBgrx32Avx2Streaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
+                                    const std::uint8_t* ahead) {
+    PickAvx2<true>(from, offsets, n, to, ahead);
+}
+#else
+void PickBgr24ToBgrx32Avx2(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead) {
+    PickPortable<false>(from, offsets, n, to, ahead);
+}
+void PickBgr24ToBgrx32Avx2Streaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
+                                    const std::uint8_t* ahead) {
+    PickPortable<true>(from, offsets, n, to, ahead);
+}
+#endif
+
+PickRowFn PickBgr24ToBgrx32For(bool streaming) {
+    static const bool avx2 = CpuHasAvx2();
+    if (avx2) return streaming ? &PickBgr24ToBgrx32Avx2Streaming : &PickBgr24ToBgrx32Avx2;
+    return streaming ? &PickBgr24ToBgrx32PortableStreaming : &PickBgr24ToBgrx32Portable;
+}
 
 bool CpuHasSsse3() {
 #if defined(__x86_64__)

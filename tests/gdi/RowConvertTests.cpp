@@ -3,6 +3,7 @@
 // and from unaligned starts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -68,6 +69,47 @@ TEST(RowConvert, EveryPathOfBgr24ToBgrx32) {
     SCOPED_TRACE("SSSE3, streaming");
     ExpectConverts(&detail::Bgr24ToBgrx32Ssse3Streaming, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
     detail::StreamFence();
+}
+
+// The picking form for stretches, every path: pixels from any columns, in any order, repeated,
+// onto destinations at every alignment; with a row to fetch ahead and without.
+TEST(RowConvert, EveryPathOfPickedBgr24ToBgrx32) {
+    struct Path {
+        const char* name;
+        detail::PickRowFn pick;
+        bool runs;
+    };
+    const Path paths[] = {
+        {"portable", &detail::PickBgr24ToBgrx32Portable, true},
+        {"portable, streaming", &detail::PickBgr24ToBgrx32PortableStreaming, true},
+        {"AVX2", &detail::PickBgr24ToBgrx32Avx2, detail::CpuHasAvx2()},
+        {"AVX2, streaming", &detail::PickBgr24ToBgrx32Avx2Streaming, detail::CpuHasAvx2()},
+    };
+    std::mt19937 rng(7);
+    const int columns = 50;
+    // One byte past the last pixel, which the four-byte loads may read.
+    std::vector<std::uint8_t> row(3 * columns + 1), ahead(row.size());
+    for (std::uint8_t& b : row) b = std::uint8_t(rng());
+    for (const Path& path : paths) {
+        if (!path.runs) continue;
+        SCOPED_TRACE(path.name);
+        for (int n = 0; n <= 40; ++n) {
+            for (int skew = 0; skew < 8; ++skew) {
+                std::vector<int> offsets(static_cast<std::size_t>(n));
+                for (int& o : offsets) o = 3 * int(rng() % columns);
+                std::vector<std::uint8_t> out(std::size_t(4 * (skew + n)), 0xA5);
+                path.pick(row.data(), offsets.data(), n, out.data() + 4 * skew, skew % 2 ? ahead.data() : nullptr);
+                detail::StreamFence();
+                for (int i = 0; i < n; ++i) {
+                    std::uint32_t got = 0;
+                    std::memcpy(&got, out.data() + 4 * (skew + i), 4);
+                    ASSERT_EQ(got, detail::Px<PixelFormat::Bgr24>::Load(row.data(), offsets[std::size_t(i)] / 3))
+                        << n << " pixels, pixel " << i << ", skew " << skew;
+                }
+                for (int i = 0; i < 4 * skew; ++i) ASSERT_EQ(out[std::size_t(i)], 0xA5) << "written before the row";
+            }
+        }
+    }
 }
 
 }  // namespace

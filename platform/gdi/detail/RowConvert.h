@@ -33,6 +33,21 @@ void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n);
 void Bgr24ToBgrx32Ssse3Streaming(const std::uint8_t* from, std::uint8_t* to, int n);
 bool CpuHasSsse3();
 
+// B,G,R to B,G,R,x with the pixels picked, for stretches: pixel i comes from byte offsets[i] of
+// `from` (three times its column). Four bytes are read there, the fourth dropped, so a caller
+// keeps the last pixel of a bitmap's block out (the top row's last, when rows have no padding).
+// `ahead`, when not null, is another row brought into the caches meanwhile, at the same offsets.
+// AVX2 gathers eight pixels at a time where the CPU has it.
+using PickRowFn = void (*)(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead);
+PickRowFn PickBgr24ToBgrx32For(bool streaming);
+void PickBgr24ToBgrx32Portable(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead);
+void PickBgr24ToBgrx32PortableStreaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
+                                        const std::uint8_t* ahead);
+void PickBgr24ToBgrx32Avx2(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead);
+void PickBgr24ToBgrx32Avx2Streaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
+                                    const std::uint8_t* ahead);
+bool CpuHasAvx2();
+
 // Stores four bytes past the caches where the CPU can; StreamFence orders them before what
 // follows.
 inline void StreamWord(std::uint8_t* to, std::uint32_t value) {
