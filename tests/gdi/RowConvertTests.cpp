@@ -55,50 +55,51 @@ TEST(RowConvert, EveryDirectPairFollowsTheStoreRule) {
     }
 }
 
+struct PathCase {
+    const char* name;
+    detail::RowPath path;
+    bool streaming;
+};
+constexpr PathCase kPaths[] = {
+    {"portable", detail::RowPath::Portable, false}, {"portable, streaming", detail::RowPath::Portable, true},
+    {"SSSE3", detail::RowPath::Ssse3, false},       {"SSSE3, streaming", detail::RowPath::Ssse3, true},
+    {"AVX2", detail::RowPath::Avx2, false},         {"AVX2, streaming", detail::RowPath::Avx2, true},
+};
+
 TEST(RowConvert, EveryPathOfBgr24ToBgrx32) {
     std::mt19937 rng(6);
-    {
-        SCOPED_TRACE("portable");
-        ExpectConverts(&detail::Bgr24ToBgrx32Portable, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+    int tested = 0;
+    for (const PathCase& c : kPaths) {
+        const ConvertRowFn convert = detail::Bgr24ToBgrx32On(c.path, c.streaming);
+        if (!convert || !detail::CpuHas(c.path)) continue;
+        SCOPED_TRACE(c.name);
+        ExpectConverts(convert, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
+        detail::StreamFence();
+        ++tested;
     }
-    if (!detail::CpuHasSsse3()) GTEST_SKIP() << "no SSSE3 on this machine";
-    {
-        SCOPED_TRACE("SSSE3");
-        ExpectConverts(&detail::Bgr24ToBgrx32Ssse3, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
-    }
-    SCOPED_TRACE("SSSE3, streaming");
-    ExpectConverts(&detail::Bgr24ToBgrx32Ssse3Streaming, PixelFormat::Bgr24, PixelFormat::Bgrx32, rng);
-    detail::StreamFence();
+    EXPECT_GE(tested, 2) << "the portable path at least, plain and streaming";
 }
 
 // The picking form for stretches, every path: pixels from any columns, in any order, repeated,
 // onto destinations at every alignment; with a row to fetch ahead and without.
 TEST(RowConvert, EveryPathOfPickedBgr24ToBgrx32) {
-    struct Path {
-        const char* name;
-        detail::PickRowFn pick;
-        bool runs;
-    };
-    const Path paths[] = {
-        {"portable", &detail::PickBgr24ToBgrx32Portable, true},
-        {"portable, streaming", &detail::PickBgr24ToBgrx32PortableStreaming, true},
-        {"AVX2", &detail::PickBgr24ToBgrx32Avx2, detail::CpuHasAvx2()},
-        {"AVX2, streaming", &detail::PickBgr24ToBgrx32Avx2Streaming, detail::CpuHasAvx2()},
-    };
     std::mt19937 rng(7);
     const int columns = 50;
     // One byte past the last pixel, which the four-byte loads may read.
     std::vector<std::uint8_t> row(3 * columns + 1), ahead(row.size());
     for (std::uint8_t& b : row) b = std::uint8_t(rng());
-    for (const Path& path : paths) {
-        if (!path.runs) continue;
-        SCOPED_TRACE(path.name);
+    int tested = 0;
+    for (const PathCase& c : kPaths) {
+        const detail::PickRowFn pick = detail::PickBgr24ToBgrx32On(c.path, c.streaming);
+        if (!pick || !detail::CpuHas(c.path)) continue;
+        SCOPED_TRACE(c.name);
+        ++tested;
         for (int n = 0; n <= 40; ++n) {
             for (int skew = 0; skew < 8; ++skew) {
                 std::vector<int> offsets(static_cast<std::size_t>(n));
                 for (int& o : offsets) o = 3 * int(rng() % columns);
                 std::vector<std::uint8_t> out(std::size_t(4 * (skew + n)), 0xA5);
-                path.pick(row.data(), offsets.data(), n, out.data() + 4 * skew, skew % 2 ? ahead.data() : nullptr);
+                pick(row.data(), offsets.data(), n, out.data() + 4 * skew, skew % 2 ? ahead.data() : nullptr);
                 detail::StreamFence();
                 for (int i = 0; i < n; ++i) {
                     std::uint32_t got = 0;
@@ -110,6 +111,7 @@ TEST(RowConvert, EveryPathOfPickedBgr24ToBgrx32) {
             }
         }
     }
+    EXPECT_GE(tested, 2) << "the portable path at least, plain and streaming";
 }
 
 }  // namespace

@@ -27,26 +27,21 @@ inline constexpr std::size_t kStreamingBytes = std::size_t(4) << 20;
 // form where there is one; its caller ends the block with StreamFence.
 ConvertRowFn ConvertRowFor(base::PixelFormat from, base::PixelFormat to, bool streaming = false);
 
-// The paths of the B,G,R to B,G,R,x conversion, for tests that check each one the machine has.
-void Bgr24ToBgrx32Portable(const std::uint8_t* from, std::uint8_t* to, int n);
-void Bgr24ToBgrx32Ssse3(const std::uint8_t* from, std::uint8_t* to, int n);
-void Bgr24ToBgrx32Ssse3Streaming(const std::uint8_t* from, std::uint8_t* to, int n);
-bool CpuHasSsse3();
-
 // B,G,R to B,G,R,x with the pixels picked, for stretches: pixel i comes from byte offsets[i] of
 // `from` (three times its column). Four bytes are read there, the fourth dropped, so a caller
 // keeps the last pixel of a bitmap's block out (the top row's last, when rows have no padding).
 // `ahead`, when not null, is another row brought into the caches meanwhile, at the same offsets.
-// AVX2 gathers eight pixels at a time where the CPU has it.
 using PickRowFn = void (*)(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead);
+// The best the CPU has: AVX2 gathers eight pixels at a time.
 PickRowFn PickBgr24ToBgrx32For(bool streaming);
-void PickBgr24ToBgrx32Portable(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead);
-void PickBgr24ToBgrx32PortableStreaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
-                                        const std::uint8_t* ahead);
-void PickBgr24ToBgrx32Avx2(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to, const std::uint8_t* ahead);
-void PickBgr24ToBgrx32Avx2Streaming(const std::uint8_t* from, const int* offsets, int n, std::uint8_t* to,
-                                    const std::uint8_t* ahead);
-bool CpuHasAvx2();
+
+// The paths of the two B,G,R to B,G,R,x kernels, for tests that check each one the machine has:
+// the copy has a portable and an SSSE3 path, the picking form a portable and an AVX2 one (null
+// for a path a kernel does not have).
+enum class RowPath { Portable, Ssse3, Avx2 };
+bool CpuHas(RowPath path);
+ConvertRowFn Bgr24ToBgrx32On(RowPath path, bool streaming);
+PickRowFn PickBgr24ToBgrx32On(RowPath path, bool streaming);
 
 // Stores four bytes past the caches where the CPU can; StreamFence orders them before what
 // follows.
