@@ -69,6 +69,7 @@ bench: build
 	$(BUILD)/bench/capture/capture_bench --benchmark_format=json
 	$(BUILD)/bench/fade/fade_bench --benchmark_format=json
 	$(BUILD)/bench/present/present_bench --benchmark_format=json
+	$(BUILD)/bench/slide/slide_bench --benchmark_format=json
 
 # Only what the demo runs: the show and the demo-data generator.
 demo: configure
