@@ -6,6 +6,8 @@
 #include <thread>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <memory>
@@ -376,6 +378,53 @@ const auto kCaseName = [](const auto& info) { return std::string(info.param.name
 INSTANTIATE_TEST_SUITE_P(Servers, SdlHostTest, ::testing::Values(kDepth24, kDepth16, kIndexed8, kIndexed4, kRgb555, kBgr24),
                          kCaseName);
 INSTANTIATE_TEST_SUITE_P(Servers, SdlPaletteTest, ::testing::Values(kIndexed8, kIndexed4), kCaseName);
+
+// X errors met while a host is open. An event sent to a window that is gone is what SDL's own wake
+// of a wait meets when the window is destroyed first (a clean run then ended with exit code 1):
+// it costs nothing. Any other error is still fatal, as Xlib makes it.
+struct XErrorCase {
+    const char* name;
+    bool sendEvent;  // else map the vanished window
+    bool fatal;
+};
+
+void PrintTo(const XErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlHostXErrors : public ::testing::TestWithParam<XErrorCase> {};
+
+TEST_P(SdlHostXErrors, OnlyASendToAVanishedWindowIsForgiven) {
+    if (!support::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    support::XServer server(kWidth, kHeight, 24);
+    UseX11Display(server.Display());
+    const XErrorCase c = GetParam();
+    const auto exit = [c](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) != 0) == c.fatal;
+    };
+    EXPECT_EXIT(
+        {
+            SdlHost host;
+            ::Display* other = XOpenDisplay(server.Display().c_str());
+            if (!other) std::_Exit(2);
+            const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+            XDestroyWindow(other, gone);
+            if (c.sendEvent) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = gone;
+                e.xclient.format = 8;
+                XSendEvent(other, gone, False, NoEventMask, &e);
+            } else {
+                XMapWindow(other, gone);
+            }
+            XSync(other, False);
+            std::_Exit(0);
+        },
+        exit, c.fatal ? "BadWindow" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, SdlHostXErrors,
+                         ::testing::Values(XErrorCase{"SendEvent", true, false}, XErrorCase{"MapWindow", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdlHostNoDisplay, APaletteServerIsRefusedWithAReason) {
     if (!support::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";

@@ -14,6 +14,7 @@
 #include "platform/host/Events.h"
 #include "platform/host/SurfaceConvert.h"
 #include "platform/host/sdl/SdlInput.h"
+#include "platform/host/sdl/X11Errors.h"
 #include "platform/host/sdl/X11Fullscreen.h"
 
 namespace host {
@@ -108,7 +109,10 @@ SdlHost::SdlHost(const SdlOptions& options) {
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
     // X11 draws the framebuffer through shared memory; SDL would otherwise route it through a
     // GL renderer, which costs more to start (hundreds of ms in Mesa's software GL) than it saves.
-    if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (x11) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        IgnoreSendsToVanishedWindows();
+    }
 
     SDL_DisplayMode mode{};
     SDL_Rect bounds{};
