@@ -48,6 +48,8 @@ TTransitionEffect::~TTransitionEffect() {
     SetTransitionList(nullptr);
     AbortChrono.reset();
     DiscardPreparation();
+    // Only a render window frees the region; without one it would be lost.
+    if (WindowRegion) gdi::DeleteObject(WindowRegion);
     pass2Options_.reset();
 }
 

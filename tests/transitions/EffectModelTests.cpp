@@ -95,6 +95,17 @@ TEST(EffectModel, DisablingAPreparedEffectDiscardsThePreparation) {
     EXPECT_TRUE(e.IsActive());
 }
 
+// A region waiting for the render window belongs to the effect: freed with it when no run took it.
+TEST(EffectModel, AWindowRegionNoRunTookIsFreedWithTheEffect) {
+    const int before = gdi::LiveObjects().regions;
+    {
+        CountedEffect e(nullptr);
+        e.WindowRegion = gdi::CreateRectRgn(0, 0, 8, 8);
+        ASSERT_EQ(gdi::LiveObjects().regions, before + 1);
+    }
+    EXPECT_EQ(gdi::LiveObjects().regions, before);
+}
+
 TEST(EffectModel, TransitionsDisabledDisablesEveryEffect) {
     CountedEffect e(nullptr);
     TransitionsDisabled = true;
