@@ -58,7 +58,11 @@ void TTransitionEffect::RunTransition() {
     base::ScopeFinally after([this] {
         if (OnAfterTransition) OnAfterTransition(this);
     });
-    if (!IsActive()) return;
+    // Switched off since it was prepared: the frozen look must not stay on the screen.
+    if (!IsActive()) {
+        DiscardPreparation();
+        return;
+    }
     if (!Prepared) {
         DestroyRenderWindow();
         return;

@@ -128,6 +128,24 @@ TEST(RunTransition, WithoutAPreparationOrInactiveOnlyTheOuterEventsFire) {
         EXPECT_EQ(effect.log, (Log{"before", "after"}));
         EXPECT_TRUE(effect.passes.empty());
     }
+    {
+        // Switched off between preparing and running: no pass, and the frozen look goes too,
+        // so the screen does not keep the old look for good.
+        TransitionStage st;
+        ProbeEffect effect;
+        ASSERT_TRUE(effect.PrepareTransition(st.form, kArea));
+        st.form->SetColor(kNewColor);
+        TransitionsDisabled = true;
+        effect.RunTransition();
+        TransitionsDisabled = false;
+        EXPECT_EQ(effect.log, (Log{"before", "after"}));
+        EXPECT_TRUE(effect.passes.empty());
+        EXPECT_EQ(RenderWindowCount(), 0);
+        EXPECT_FALSE(effect.Prepared);
+        EXPECT_FALSE(TransitionPrepared);
+        st.Pump();
+        EXPECT_EQ(st.FormPixel(70, 50), st.Shown(kNewColor));
+    }
 }
 
 TEST(RunTransition, ADisabledFlickerFreeEffectReplacesTheOldLookInOneCopy) {
