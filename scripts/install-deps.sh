@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libicu-dev libsdl2-dev libmpg123-dev libmp3lame-dev libpixman-1-dev
+  libicu-dev libsdl2-dev libmpg123-dev libmp3lame-dev libpixman-1-dev libpng-dev
   xvfb xauth imagemagick xdotool
 )
 

@@ -1,11 +1,8 @@
 #include "tests/app/ShowHarness.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/Program.h"
@@ -55,21 +52,12 @@ host::ScreenSpec ScreenOf(int width, int height, base::PixelFormat storage, int 
 }
 
 namespace {
-
-std::string MakeTempFolder() {
-    char pattern[] = "/tmp/slideshow-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) throw std::runtime_error("cannot make a temporary folder");
-    return std::string(made) + "/";
-}
-
 std::unique_ptr<kernel::ModuleFileNameScope> g_exe;
 }  // namespace
 
 ShowHarness::ShowHarness(int screenWidth, int screenHeight) : ShowHarness(ScreenOf(screenWidth, screenHeight)) {}
 
-ShowHarness::ShowHarness(const host::ScreenSpec& screen)
-    : folder_(MakeTempFolder()), savedCwd_(kernel::GetCurrentDirectory()), clockScope_(clock_), host_(screen) {
+ShowHarness::ShowHarness(const host::ScreenSpec& screen) : folder_(temp_.Path() + "/"), clockScope_(clock_), host_(screen) {
     g_exe = std::make_unique<kernel::ModuleFileNameScope>(folder_ + "slideshow");
     host_.SetIdleHook([this] { Idle(); });
     // The decoder reads the screen's depth once; each show has a screen of its own.
@@ -79,18 +67,11 @@ ShowHarness::ShowHarness(const host::ScreenSpec& screen)
 ShowHarness::~ShowHarness() {
     vcl::ForgetJpegScreenBits();
     g_exe.reset();
-    kernel::SetCurrentDirectory(savedCwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
 }
 
-void ShowHarness::MakeDataFolder() { std::filesystem::create_directories(DataFolder()); }
+void ShowHarness::MakeDataFolder() { temp_.Folder("Data"); }
 
-void ShowHarness::AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    MakeDataFolder();
-    std::ofstream f(DataFolder() + "/" + name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+void ShowHarness::AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes) { temp_.File("Data/" + name, bytes); }
 
 void ShowHarness::AddText(const std::string& name, const std::string& text) {
     AddFile(name, std::vector<std::uint8_t>(text.begin(), text.end()));

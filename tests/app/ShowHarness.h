@@ -16,6 +16,7 @@
 #include "platform/base/Clock.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Types.h"
+#include "tests/support/TempFolder.h"
 
 namespace app::test {
 
@@ -108,8 +109,8 @@ public:
 private:
     void Idle();
 
+    support::TempFolder temp_{"slideshow-test"};
     std::string folder_;
-    std::string savedCwd_;
     base::SimulatedClock clock_;
     base::ClockScope clockScope_;
     host::HeadlessHost host_;

@@ -19,6 +19,7 @@
 #include "tests/support/JpegEncoder.h"
 #include "tests/support/Mp3Fixtures.h"
 #include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"
 
 namespace e2e {
@@ -64,25 +65,20 @@ bool Near(std::uint32_t a, std::uint32_t b) {
 class ShowFolder {
 public:
     ShowFolder() {
-        char pattern[] = "/tmp/slideshow-e2e-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        fs::copy_file(SLIDESHOW_BINARY, folder_ + "/slideshow");
-        fs::create_directory(folder_ + "/Data");
+        fs::copy_file(SLIDESHOW_BINARY, Binary());
+        temp_.Folder("Data");
     }
-    ~ShowFolder() {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    std::string Binary() const { return folder_ + "/slideshow"; }
-    std::string Data(const std::string& name) const { return folder_ + "/Data/" + name; }
+    std::string Binary() const { return temp_ / "slideshow"; }
+    std::string Data(const std::string& name) const { return temp_ / ("Data/" + name); }
     void Options(const std::vector<std::string>& lines) {
-        std::ofstream f(Data("Options.opt"), std::ios::binary);
-        for (const std::string& l : lines) f << l << "\r\n";
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        temp_.File("Data/Options.opt", text);
     }
-    std::string Folder() const { return folder_; }
+    std::string Folder() const { return temp_.Path(); }
 
 private:
-    std::string folder_;
+    support::TempFolder temp_{"slideshow-e2e"};
 };
 
 class SlideshowE2e : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/host/sdl/SdlAudio.h"
+#include "tests/support/TempFolder.h"
 
 namespace host {
 namespace {
@@ -35,16 +36,13 @@ struct Source final : AudioSource {
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sdl-audio-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        file_ = folder_ + "/out.raw";
+        file_ = temp_ / "out.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
-        std::filesystem::remove_all(folder_);
     }
     std::vector<std::int16_t> Written() const {
         std::ifstream f(file_, std::ios::binary);
@@ -53,7 +51,8 @@ protected:
         std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
         return pcm;
     }
-    std::string folder_, file_;
+    support::TempFolder temp_{"sdl-audio"};
+    std::string file_;
 };
 
 TEST_F(SdlAudioTest, PlaysWhatTheSourceRendersAndEndsOnItsLastBuffer) {

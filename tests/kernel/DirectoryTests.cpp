@@ -5,13 +5,14 @@
 
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Errors.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/Privileges.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
 
 TEST(CurrentDirectory, RoundTripsThroughTheProcessDirectory) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     dir.Folder("inner");
     const auto real = std::filesystem::canonical(dir.Path()).string();
 
@@ -36,7 +37,7 @@ struct ChDirCase {
 };
 
 TEST(CurrentDirectory, FailureRaisesTheInputOutputErrorAndStays) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     dir.File("file.txt");
     dir.Folder("closed");
     const ChDirCase cases[] = {
@@ -63,11 +64,11 @@ TEST(CurrentDirectory, FailureRaisesTheInputOutputErrorAndStays) {
 }
 
 TEST(CurrentDirectory, FolderWithoutAccessIsDenied) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     const auto closed = dir.Folder("closed");
     dir.Folder("closed/inner");
     ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
-    const int result = test::WithoutPrivileges([&] {
+    const int result = support::WithoutPrivileges([&] {
         try {
             ChDir(closed + "/inner");
             return 1;

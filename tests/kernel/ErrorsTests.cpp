@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/kernel/Errors.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
 
 TEST(ErrorFromErrno, MissingNamesAreFileOrPathByWhereThePathBreaks) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     dir.File("file.txt");
     dir.Folder("sub");
     EXPECT_EQ(ErrorFromErrno(ENOENT, dir / "missing"), ERROR_FILE_NOT_FOUND);
@@ -21,7 +22,7 @@ TEST(ErrorFromErrno, MissingNamesAreFileOrPathByWhereThePathBreaks) {
     EXPECT_EQ(ErrorFromErrno(ENOTDIR, dir / "file.txt"), ERROR_DIRECTORY);
     EXPECT_EQ(ErrorFromErrno(ENOTDIR, dir / "file.txt/x"), ERROR_PATH_NOT_FOUND);
 
-    test::TempFolder cwd;
+    support::TempFolder cwd;
     std::filesystem::current_path(cwd.Path());
     EXPECT_EQ(ErrorFromErrno(ENOENT, "bare-name"), ERROR_FILE_NOT_FOUND);
 }

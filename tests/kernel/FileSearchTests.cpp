@@ -3,13 +3,15 @@
 #include <sys/time.h>
 
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/FileSearch.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/Privileges.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
@@ -51,7 +53,7 @@ protected:
         dir.Folder("sub");
         dir.File("sub/.only.jpg");
     }
-    test::TempFolder dir;
+    support::TempFolder dir;
 };
 
 struct MaskCase {
@@ -169,7 +171,7 @@ TEST_F(FileSearch, FailuresGiveTheSystemCode) {
 
 TEST_F(FileSearch, UnreadableFolderIsAccessDenied) {
     ASSERT_EQ(::chmod((dir / "sub").c_str(), 0), 0);
-    const int result = test::WithoutPrivileges([&] {
+    const int result = support::WithoutPrivileges([&] {
         TSearchRec rec;
         return FindFirst(dir / "sub/*", faAnyFile, rec);
     });
@@ -189,7 +191,7 @@ TEST_F(FileSearch, EndAndCloseAreFinal) {
 
 TEST_F(FileSearch, ReturnsTheFolderOrderNotSorted) {
     // Whatever order the folder keeps, the search gives the same one as a plain listing.
-    test::TempFolder many;
+    support::TempFolder many;
     for (int i = 0; i < 40; ++i) many.File("f" + std::to_string(i * 7919 % 97) + ".jpg");
     std::vector<std::string> listed;
     for (const auto& entry : std::filesystem::directory_iterator(many.Path())) listed.push_back(entry.path().filename());

@@ -9,7 +9,8 @@
 #include <random>
 
 #include "platform/kernel/Files.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/Privileges.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
@@ -32,7 +33,7 @@ private:
 
 class ReadWholeFileTest : public ::testing::Test {
 protected:
-    test::TempFolder dir;
+    support::TempFolder dir;
     std::string real = std::filesystem::canonical(dir.Path()).string();
 };
 
@@ -179,7 +180,7 @@ TEST_F(ReadWholeFileTest, NoReadPermissionIsAccessDenied) {
     const auto path = dir.File("secret.jpg");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     const std::string expected = "Cannot open file \"" + real + "/secret.jpg\". Access is denied.";
-    const int result = test::WithoutPrivileges([&] {
+    const int result = support::WithoutPrivileges([&] {
         try {
             ReadWholeFile(path);
             return 1;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/kernel/Paths.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
@@ -41,7 +41,7 @@ TEST(FileNames, SplitAtTheLastSeparatorAndDot) {
 }
 
 TEST(FileNames, ExpandResolvesAgainstTheCurrentDirectory) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     std::filesystem::current_path(dir.Path());
     const auto cwd = std::filesystem::current_path().string();
     const std::pair<const char*, std::string> cases[] = {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/kernel/Version.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
@@ -44,7 +44,7 @@ TEST(FileVersion, KnownModulesByNameWhateverTheCaseAndFolder) {
 }
 
 TEST(FileVersion, FilesWithoutVersionDataHaveNone) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     const auto plain = dir.File("plain.dll");
     const std::pair<std::string, DWORD> cases[] = {
         {"NOSUCH.DLL", ERROR_FILE_NOT_FOUND},

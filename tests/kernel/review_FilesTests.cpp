@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/kernel/Files.h"
-#include "tests/kernel/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace kernel {
 namespace {
 
 TEST(ReviewReadWholeFile, ADeviceBehindASlideNameIsRefusedNotReadForever) {
-    test::TempFolder dir;
+    support::TempFolder dir;
     for (const char* device : {"/dev/zero", "/dev/urandom"}) {
         const std::string link = dir / (std::string("endless") + std::to_string(device[5]) + ".jpg");
         ASSERT_EQ(::symlink(device, link.c_str()), 0);

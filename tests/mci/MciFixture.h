@@ -18,6 +18,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
 #include "tests/support/Mp3Fixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace mci::test {
 
@@ -30,9 +31,6 @@ struct Notice {
 class MciStage {
 public:
     MciStage() : clockScope(clock), host(Screen()), desktop(host) {
-        char pattern[] = "/tmp/mci-test-XXXXXX";
-        folder = mkdtemp(pattern);
-        savedCwd = kernel::GetCurrentDirectory();
         kernel::SetCurrentDirectory(folder);
         user::WNDCLASS wc;
         wc.lpfnWndProc = SinkProc;
@@ -44,9 +42,6 @@ public:
     ~MciStage() {
         mciSendCommand(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
         user::DestroyWindow(sink);
-        kernel::SetCurrentDirectory(savedCwd);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     static host::ScreenSpec Screen() {
@@ -117,12 +112,12 @@ public:
     }
     int Peak(double fromMs, double lengthMs) const { return support::PeakOf(Pcm(), Channels(), FrameAt(fromMs), FrameAt(lengthMs)); }
 
+    support::TempFolder temp{"mci-test"};  // also gives the current directory back, last
+    const std::string folder = temp.Path();
     base::SimulatedClock clock;
     base::ClockScope clockScope;
     host::HeadlessHost host;
     user::Desktop desktop;
-    std::string folder;
-    std::string savedCwd;
     user::HWND sink = nullptr;
     std::vector<Notice> notices;
 

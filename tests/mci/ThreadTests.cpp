@@ -58,9 +58,6 @@ private:
 
 struct ThreadStage {
     ThreadStage() : desktop(host) {
-        char pattern[] = "/tmp/mci-thread-XXXXXX";
-        folder = mkdtemp(pattern);
-        saved = kernel::GetCurrentDirectory();
         kernel::SetCurrentDirectory(folder);
         user::WNDCLASS wc;
         wc.lpfnWndProc = [](user::HWND w, user::UINT m, user::WPARAM wp, user::LPARAM lp) -> user::LRESULT {
@@ -74,9 +71,6 @@ struct ThreadStage {
     }
     ~ThreadStage() {
         mciSendCommand(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
-        kernel::SetCurrentDirectory(saved);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     static int& Ended() {
         static int n = 0;
@@ -106,9 +100,10 @@ struct ThreadStage {
         return Ended() >= count;
     }
 
+    support::TempFolder temp{"mci-thread"};  // also gives the current directory back, last
+    const std::string folder = temp.Path();
     PullingHost host;
     user::Desktop desktop;
-    std::string folder, saved;
     user::HWND sink = nullptr;
 };
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Errors.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/FileCtrl.h"
 #include "platform/vcl/graphics/Jpeg.h"
+#include "tests/support/TempFolder.h"
 
 namespace vcl::test {
 namespace {
@@ -65,19 +65,13 @@ TEST(Image, OpaqueOnlyWhenThePictureCoversTheControl) {
 
 class FileListTest : public ::testing::Test {
 protected:
-    FileListTest() : saved_(kernel::GetCurrentDirectory()) {
-        char pattern[] = "/tmp/vcl-filelist-XXXXXX";
-        root_ = mkdtemp(pattern);
-        std::filesystem::create_directory(root_ + "/pics");
-        std::filesystem::create_directory(root_ + "/pics/old.jpg");
+    FileListTest() {
+        temp_.Folder("pics/old.jpg");
         for (const char* name : {"b.JPG", "a.jpg", "10 z.jpg", "9 z.jpg", "notes.txt", ".hidden.jpg"})
-            std::ofstream(root_ + "/pics/" + name) << "x";
+            temp_.File(std::string("pics/") + name);
     }
-    ~FileListTest() override {
-        kernel::SetCurrentDirectory(saved_);
-        std::filesystem::remove_all(root_);
-    }
-    std::string saved_, root_;
+    support::TempFolder temp_{"vcl-filelist"};
+    const std::string saved_ = kernel::GetCurrentDirectory(), root_ = temp_.Path();
 };
 
 TEST_F(FileListTest, DirectoryListsSortedEntersTheFolderAndGivesPaths) {

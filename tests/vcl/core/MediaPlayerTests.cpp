@@ -10,6 +10,7 @@
 #include "platform/vcl/controls/MPlayer.h"
 #include "platform/vcl/core/FormReader.h"
 #include "tests/support/Mp3Fixtures.h"
+#include "tests/support/TempFolder.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {
@@ -17,17 +18,7 @@ namespace {
 
 class MediaPlayerTest : public VclTest {
 protected:
-    MediaPlayerTest() {
-        char pattern[] = "/tmp/mplayer-test-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        saved_ = kernel::GetCurrentDirectory();
-        kernel::SetCurrentDirectory(folder_);
-    }
-    ~MediaPlayerTest() override {
-        kernel::SetCurrentDirectory(saved_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    MediaPlayerTest() { kernel::SetCurrentDirectory(folder_); }
     void AddTone(const std::string& name, const support::ToneRecipe& r) { support::WriteFile(folder_ + "/" + name, support::ToneMp3(r)); }
     double Level(double hz, double fromMs, double ms) const {
         const auto& h = stage.host;
@@ -40,7 +31,8 @@ protected:
         return support::PeakOf(h.AudioRecording(), 2, std::size_t((fromMs - start) * 48), std::size_t(ms * 48));
     }
 
-    std::string folder_, saved_;
+    support::TempFolder temp_{"mplayer-test"};
+    const std::string folder_ = temp_.Path();
 };
 
 TEST_F(MediaPlayerTest, PublishedDefaults) {

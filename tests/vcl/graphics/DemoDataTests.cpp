@@ -1,8 +1,6 @@
 // The demo generator's folder, read the way the slideshow reads it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "platform/vcl/graphics/Jpeg.h"
 #include "platform/vcl/graphics/Picture.h"
 #include "platform/vcl/core/SysUtils.h"
+#include "tests/support/TempFolder.h"
 
 #ifdef MAKE_DEMO_DATA
 
@@ -20,10 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DemoData, IsAShowOfVariedSlidesInNameOrderWithItsOptions) {
-    char tmpl[] = "/tmp/vcl-demo-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path folder = fs::canonical(tmpl) / "Data";
-    const fs::path previous = fs::current_path();
+    const support::TempFolder temp("vcl-demo");
+    const fs::path folder = fs::path(temp.Path()) / "Data";
     const std::string command = std::string("'") + MAKE_DEMO_DATA + "' '" + folder.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
@@ -74,9 +71,6 @@ TEST(DemoData, IsAShowOfVariedSlidesInNameOrderWithItsOptions) {
     TBitmap* bitmap = static_cast<TJPEGImage*>(tiny.Graphic())->Bitmap();
     ASSERT_NE(bitmap, nullptr);
     EXPECT_NE(std::memcmp(bitmap->ScanLine(0), bitmap->ScanLine(15), 16 * 3), 0);
-
-    fs::current_path(previous);
-    fs::remove_all(folder.parent_path());
 }
 
 }  // namespace

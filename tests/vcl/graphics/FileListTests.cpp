@@ -1,12 +1,8 @@
 // The order of file names and listing a folder the way the file list box does.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +10,7 @@
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Errors.h"
 #include "platform/vcl/core/FileList.h"
+#include "tests/support/TempFolder.h"
 
 namespace vcl {
 namespace {
@@ -89,24 +86,13 @@ TEST(FileListPath, JoinsFolderAndEntry) {
     EXPECT_EQ(FileListPath("/srv", ""), "");
 }
 
-// A scratch folder; the process's current directory is put back afterwards.
+// A scratch folder (the process's current directory is put back afterwards).
 class FolderListing : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        char tmpl[] = "/tmp/vcl-filelist-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = fs::canonical(tmpl);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root_);
-    }
-    void Touch(const std::string& name) { std::ofstream(root_ / name) << "x"; }
+    void Touch(const std::string& name) { temp_.File(name); }
 
-    fs::path previous_;
-    fs::path root_;
+    support::TempFolder temp_{"vcl-filelist"};
+    const fs::path root_ = temp_.Path();
 };
 
 TEST_F(FolderListing, ListsMatchingEntriesOfEveryKindSortedAndStaysInTheFolder) {

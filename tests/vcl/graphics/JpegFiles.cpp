@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 
 #include "platform/vcl/graphics/Jpeg.h"
 
@@ -35,12 +34,6 @@ ScopedDisplay::ScopedDisplay(int planes, int bitsPixel, gdi::PixelFormat storage
 ScopedDisplay::~ScopedDisplay() {
     gdi::SetDisplay(nullptr);
     ForgetJpegScreenBits();
-}
-
-std::string WriteTempFile(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
 }
 
 }  // namespace vcl::test

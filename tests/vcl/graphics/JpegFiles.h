@@ -39,6 +39,4 @@ private:
     gdi::SystemPalette palette_;
 };
 
-std::string WriteTempFile(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes);
-
 }  // namespace vcl::test

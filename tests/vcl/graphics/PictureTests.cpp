@@ -1,8 +1,6 @@
 // TPicture: loading by extension, its messages, and replacing only on success.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <jerror.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "platform/vcl/graphics/Jpeg.h"
 #include "platform/vcl/graphics/Picture.h"
 #include "tests/vcl/graphics/JpegFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace vcl {
 namespace {
@@ -21,16 +20,8 @@ namespace fs = std::filesystem;
 
 class PictureTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vcl-picture-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder_ = fs::canonical(tmpl).string();
-        picture_.OnChange = [this](TObject*) { ++changes_; };
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    std::string Jpeg(const std::string& name, int w = 6, int h = 4) {
-        return test::WriteTempFile(folder_, name, test::FlatJpeg(w, h, {30, 60, 90}));
-    }
+    void SetUp() override { picture_.OnChange = [this](TObject*) { ++changes_; }; }
+    std::string Jpeg(const std::string& name, int w = 6, int h = 4) { return temp_.File(name, test::FlatJpeg(w, h, {30, 60, 90})); }
     std::string MessageOf(const std::string& path) {
         try {
             picture_.LoadFromFile(path);
@@ -40,7 +31,8 @@ protected:
         return "(no error)";
     }
 
-    std::string folder_;
+    support::TempFolder temp_{"vcl-picture"};
+    const std::string folder_ = temp_.Path();
     TPicture picture_;
     int changes_ = 0;
 };
@@ -87,9 +79,9 @@ TEST_F(PictureTest, FilesThatFailKeepThePictureBefore) {
     TGraphic* before = picture_.Graphic();
     const std::string missing = folder_ + "/gone.jpg";
     EXPECT_EQ(MessageOf(missing), "Cannot open file \"" + missing + "\". The system cannot find the file specified.");
-    test::WriteTempFile(folder_, "text.jpg", {'h', 'e', 'l', 'l', 'o'});
+    temp_.File("text.jpg", "hello");
     EXPECT_EQ(MessageOf(folder_ + "/text.jpg").rfind("JPEG error #", 0), 0u);
-    test::WriteTempFile(folder_, "bad.bmp", {'B', 'M', 0});
+    temp_.File("bad.bmp", std::vector<std::uint8_t>{'B', 'M', 0});
     EXPECT_EQ(MessageOf(folder_ + "/bad.bmp"), "Bitmap image is not valid");
     EXPECT_EQ(picture_.Graphic(), before);
     EXPECT_EQ(picture_.Width(), 9);
@@ -97,7 +89,7 @@ TEST_F(PictureTest, FilesThatFailKeepThePictureBefore) {
 }
 
 TEST_F(PictureTest, EmptyJpegLoadsAndFailsOnlyWhenDrawn) {
-    test::WriteTempFile(folder_, "x.jpg", {});
+    temp_.File("x.jpg", "");
     picture_.LoadFromFile(folder_ + "/x.jpg");
     ASSERT_NE(picture_.Graphic(), nullptr);
     EXPECT_EQ(picture_.Width(), 0);
@@ -118,8 +110,9 @@ std::uint64_t BytesRead() {
 
 // A file of `size` bytes that starts with `start` and holds zeros after it, on disk only as far
 // as `start` goes.
-std::string SparseFile(const std::string& path, std::uint64_t size, const std::vector<std::uint8_t>& start) {
-    test::WriteTempFile(fs::path(path).parent_path(), fs::path(path).filename(), start);
+std::string SparseFile(const support::TempFolder& folder, const std::string& name, std::uint64_t size,
+                       const std::vector<std::uint8_t>& start) {
+    const std::string path = folder.File(name, start);
     fs::resize_file(path, size);
     return path;
 }
@@ -158,8 +151,7 @@ TEST_F(PictureTest, HostileFilesAreRefusedHavingReadLittle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder_ + "/" + c.name;
-        SparseFile(path, std::max<std::uint64_t>(c.size, c.start.size()), c.start);
+        const std::string path = SparseFile(temp_, c.name, std::max<std::uint64_t>(c.size, c.start.size()), c.start);
         const std::uint64_t before = BytesRead();
         const std::string message = MessageOf(path);
         EXPECT_LE(BytesRead() - before, c.mayRead + 64 * 1024);

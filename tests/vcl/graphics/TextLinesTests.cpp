@@ -1,17 +1,15 @@
 // The text-to-lines rule and the string lists built on it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/Files.h"
 #include "platform/vcl/core/Strings.h"
 #include "platform/vcl/core/SysUtils.h"
+#include "tests/support/TempFolder.h"
 
 namespace vcl {
 namespace {
@@ -153,23 +151,14 @@ TEST(StringList, ObjectsTravelWithTheirLines) {
 // Options files as editors save them, read through the file system.
 class OptionsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vcl-lines-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder_ = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::string Write(const std::string& bytes) {
-        const std::string path = folder_ + "/Options.opt";
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    std::string Write(const std::string& bytes) { return temp_.File("Options.opt", bytes); }
     // The number on line i, or nullopt.
     static std::optional<std::int32_t> Number(const TStrings& lines, int i) {
         std::int32_t v = 0;
         return TryStrToInt(lines.Line(i), v) ? std::optional<std::int32_t>(v) : std::nullopt;
     }
-    std::string folder_;
+    support::TempFolder temp_{"vcl-lines"};
+    const std::string folder_ = temp_.Path();
 };
 
 TEST_F(OptionsFile, EveryLineEndReadsTheSame) {
