@@ -15,7 +15,7 @@
 #include "platform/host/SurfaceConvert.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/graphics/Graphics.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/support/Stage.h"
 
 namespace capture::test {
 
@@ -34,21 +34,20 @@ inline constexpr Depth kDepths[] = {
 };
 
 inline host::ScreenSpec ScreenOf(const Depth& d, int width = 240, int height = 180) {
-    host::ScreenSpec s;
-    s.width = width;
-    s.height = height;
-    s.storage = d.storage;
-    s.bitsPixel = d.bitsPixel;
-    return s;
+    return support::TestScreen(d.storage, d.bitsPixel, width, height);
 }
 
-// Desktop, application and screen object, the capture module started (and finished at the end).
+// The common stage with the application and screen object, the capture module started (and
+// finished at the end); message boxes are answered.
 class CaptureStage {
 public:
-    explicit CaptureStage(host::ScreenSpec screen = ScreenOf(kDepths[6])) : vcl(screen) { InitializeCapture(); }
+    explicit CaptureStage(host::ScreenSpec screen = ScreenOf(kDepths[6])) : stage(screen) {
+        stage.AnswerMessageBoxes();
+        InitializeCapture();
+    }
     ~CaptureStage() { FinalizeCapture(); }
 
-    int Pump() { return vcl.Pump(); }
+    int Pump() { return stage.Pump(); }
     TTEPixelFormat Format() const { return ScreenPixelFormat(false); }
     // The screen pixel at (x, y), whatever the depth.
     base::COLORREF ScreenPixel(int x, int y) {
@@ -66,7 +65,7 @@ public:
         return form;
     }
 
-    vcl::test::VclStage vcl;
+    support::Stage stage;
     vcl::TApplication app;
     vcl::TScreen screen;
 };

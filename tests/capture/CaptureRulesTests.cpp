@@ -73,7 +73,7 @@ class StartupTable : public ::testing::TestWithParam<bool> {};
 
 TEST_P(StartupTable, HoldsTheSixteenClassesLatestFirst) {
     const bool themes = GetParam();
-    vcl::test::VclStage stage;
+    const support::Stage stage(support::TestScreen(160, 120));
     user::SetThemeActive(themes);
     InitializeCapture();
     struct Row {

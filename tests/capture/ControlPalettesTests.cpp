@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "capture/teRender.h"
-#include "platform/host/headless/HeadlessHost.h"
-#include "platform/user/Desktop.h"
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/graphics/Graphics.h"
 #include "platform/vcl/graphics/Picture.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ using namespace capture;
 
 // A screen, the application and a form holding images whose pictures carry their own palettes.
 struct PaletteStage {
-    PaletteStage(base::PixelFormat storage, int bits) : host({64, 48, storage, 1, bits}), desktop(host) {
+    PaletteStage(base::PixelFormat storage, int bits) : stage(support::TestScreen(storage, bits, 64, 48)) {
         ScreenPixelFormat(true);
         app.CreateForm(vcl::TForm::StaticClass(), form);
     }
@@ -33,13 +32,12 @@ struct PaletteStage {
         return image;
     }
     bool SystemHas(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-        for (const auto& c : desktop.SystemPalette().Colors())
+        for (const auto& c : stage.desktop.SystemPalette().Colors())
             if (c.rgbRed == red && c.rgbGreen == green && c.rgbBlue == blue) return true;
         return false;
     }
 
-    host::HeadlessHost host;
-    user::Desktop desktop;
+    support::Stage stage;
     vcl::TApplication app;
     vcl::TScreen screen;
     vcl::TForm* form = nullptr;

@@ -77,14 +77,14 @@ TEST_F(PaintInterception, AFailedPaintPutsTheSlotsBackAndReachesTheCaller) {
     painter->FailingPaints = 2;
     EXPECT_THROW(Capture(), base::Exception);
     EXPECT_TRUE(SlotsAreTheSystems());
-    EXPECT_TRUE(st.vcl.boxes.empty()) << "no error box inside the capture";
+    EXPECT_TRUE(st.stage.answered.empty()) << "no error box inside the capture";
     gdi::HDC dc = user::GetDC(painter->Handle());
     EXPECT_EQ(user::WindowFromDC(dc), painter->Handle()) << "a real window DC again";
     user::ReleaseDC(painter->Handle(), dc);
     // Outside a capture the application's error box is back.
     painter->Invalidate();
     st.Pump();
-    EXPECT_EQ(st.vcl.boxes.size(), 1u);
+    EXPECT_EQ(st.stage.answered.size(), 1u);
 }
 
 TEST_F(PaintInterception, TheReplacementsHandOutTheCaptureDcAndGiveNothingBack) {

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "capture/teRender.h"
-#include "platform/host/headless/HeadlessHost.h"
-#include "platform/user/Desktop.h"
 #include "platform/vcl/graphics/Graphics.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ class ScreenFormat : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenFormat, IsMeasuredFromTheScreenDevice) {
     const Screen& s = GetParam();
-    host::HeadlessHost host({64, 48, s.storage, s.planes, s.bitsPixel});
-    user::Desktop desktop(host);
+    const support::Stage stage(support::TestScreen(64, 48, s.storage, s.bitsPixel, s.planes));
 
     EXPECT_EQ(ScreenBitsPerPixel(true), s.planes * s.bitsPixel);
     EXPECT_EQ(ScreenPixelFormat(true), s.expected);
@@ -56,13 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenFormatCache, SixteenBitsWithoutRefreshKeepsTheLastDecision) {
-    host::HeadlessHost host565({16, 16, PixelFormat::Rgb565, 1, 16});
     {
-        user::Desktop desktop(host565);
+        const support::Stage rgb565(support::TestScreen(PixelFormat::Rgb565, 16, 16, 16));
         ASSERT_EQ(ScreenPixelFormat(true), tepf16Bit);
     }
-    host::HeadlessHost host555({16, 16, PixelFormat::Rgb555, 1, 16});
-    user::Desktop desktop(host555);
+    const support::Stage rgb555(support::TestScreen(PixelFormat::Rgb555, 16, 16, 16));
     ScreenBitsPerPixel(true);
     EXPECT_EQ(ScreenPixelFormat(false), tepf16Bit) << "no pixel test without a refresh";
     EXPECT_EQ(ScreenPixelFormat(true), tepf15Bit);
@@ -90,8 +86,7 @@ TEST(ScanLineBytes, PadsRowsToTheAlignment) {
 }
 
 TEST(PrepareBitmap, GivesEightBitBitmapsACopyOfTheSystemPalette) {
-    host::HeadlessHost host({32, 32, PixelFormat::Indexed8, 1, 8});
-    user::Desktop desktop(host);
+    support::Stage stage(support::TestScreen(PixelFormat::Indexed8, 8, 32, 32));
     ScreenPixelFormat(true);
 
     vcl::TBitmap bitmap;
@@ -102,7 +97,7 @@ TEST(PrepareBitmap, GivesEightBitBitmapsACopyOfTheSystemPalette) {
     ASSERT_NE(bitmap.Palette(), nullptr);
     gdi::PALETTEENTRY entries[256];
     ASSERT_EQ(gdi::GetPaletteEntries(bitmap.Palette(), 0, 256, entries), 256);
-    const auto system = desktop.SystemPalette().Colors();
+    const auto system = stage.desktop.SystemPalette().Colors();
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(entries[i].peRed, system[i].rgbRed) << i;
         EXPECT_EQ(entries[i].peGreen, system[i].rgbGreen) << i;
@@ -111,8 +106,7 @@ TEST(PrepareBitmap, GivesEightBitBitmapsACopyOfTheSystemPalette) {
 }
 
 TEST(PrepareBitmap, TakesTheGivenPaletteOnlyForEightBits) {
-    host::HeadlessHost host({32, 32, PixelFormat::Indexed8, 1, 8});
-    user::Desktop desktop(host);
+    const support::Stage stage(support::TestScreen(PixelFormat::Indexed8, 8, 32, 32));
     gdi::LOGPALETTE log;
     log.palNumEntries = 2;
     log.palPalEntry[0] = {10, 20, 30, 0};

@@ -33,7 +33,7 @@ TEST_P(ScreenDepth, AGrabHoldsTheScreensOwnPixels) {
     // Bit for bit: a screen bitmap cut to the same rectangle.
     TBitmap expected;
     PrepareBitmap(expected, nullptr, r.width(), r.height(), st.Format());
-    const gdi::Bitmap& screen = st.vcl.desktop.Screen();
+    const gdi::Bitmap& screen = st.stage.desktop.Screen();
     const int bits = base::BitsPerPixel(GetParam().storage);
     for (int y = 0; y < r.height(); ++y)
         for (int x = 0; x < r.width(); ++x) {

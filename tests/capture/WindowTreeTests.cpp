@@ -181,7 +181,7 @@ TEST_F(WindowTree, TheCaptureDcIsPutBackAndErrorsReachTheCaller) {
     EXPECT_EQ(after.bitmaps, before.bitmaps) << "the capture's bitmap is freed";
     EXPECT_EQ(after.regions, before.regions);
     EXPECT_EQ(after.dcs, before.dcs);
-    EXPECT_TRUE(st.vcl.boxes.empty());
+    EXPECT_TRUE(st.stage.answered.empty());
 }
 
 TEST_F(WindowTree, AnEmbeddedObjectDrawsItsContainerWhoseChildWindowsAreLeftOut) {

@@ -1,7 +1,7 @@
 #pragma once
-// A desktop on a headless host with a simulated clock, a temporary current directory to put
-// sound files in, and a window that keeps the MM_MCINOTIFY messages it is sent. Time moves only
-// in RunMs, which lets the host record the sound due and dispatches what came.
+// The common stage on a small screen, with a temporary current directory to put sound files in
+// and a window that keeps the MM_MCINOTIFY messages it is sent. Time moves only in RunMs, which
+// lets the host record the sound due and dispatches what came.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Clock.h"
-#include "platform/host/headless/HeadlessHost.h"
 #include "platform/kernel/Directory.h"
 #include "platform/mci/Mci.h"
-#include "platform/user/Desktop.h"
 #include "platform/user/User.h"
 #include "tests/support/Mp3Fixtures.h"
+#include "tests/support/Stage.h"
 #include "tests/support/TempFolder.h"
 
 namespace mci::test {
@@ -28,9 +26,9 @@ struct Notice {
     double atMs;
 };
 
-class MciStage {
+class MciStage : public support::Stage {
 public:
-    MciStage() : clockScope(clock), host(Screen()), desktop(host) {
+    MciStage() : support::Stage(support::TestScreen(8, 8)) {
         kernel::SetCurrentDirectory(folder);
         user::WNDCLASS wc;
         wc.lpfnWndProc = SinkProc;
@@ -42,13 +40,6 @@ public:
     ~MciStage() {
         mciSendCommand(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
         user::DestroyWindow(sink);
-    }
-
-    static host::ScreenSpec Screen() {
-        host::ScreenSpec s;
-        s.width = 8;
-        s.height = 8;
-        return s;
     }
 
     void AddTone(const std::string& name, const support::ToneRecipe& recipe) {
@@ -112,12 +103,8 @@ public:
     }
     int Peak(double fromMs, double lengthMs) const { return support::PeakOf(Pcm(), Channels(), FrameAt(fromMs), FrameAt(lengthMs)); }
 
-    support::TempFolder temp{"mci-test"};  // also gives the current directory back, last
+    support::TempFolder temp{"mci-test"};  // also gives the current directory back
     const std::string folder = temp.Path();
-    base::SimulatedClock clock;
-    base::ClockScope clockScope;
-    host::HeadlessHost host;
-    user::Desktop desktop;
     user::HWND sink = nullptr;
     std::vector<Notice> notices;
 

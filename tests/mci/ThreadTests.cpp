@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 // without waiting, a small buffer at a time.
 class PullingHost final : public host::Host {
 public:
-    PullingHost() : screen_(MciStage::Screen()) {}
+    PullingHost() : screen_(support::TestScreen(8, 8)) {}
     ~PullingHost() override { CloseAudio(); }
     host::ScreenSpec Screen() const override { return screen_.Screen(); }
     void Present(const host::SurfaceView& s, const base::RECT& r) override { screen_.Present(s, r); }

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "capture/teRender.h"
-#include "platform/host/headless/HeadlessHost.h"
-#include "platform/user/Desktop.h"
 #include "platform/vcl/graphics/Graphics.h"
+#include "tests/support/Stage.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/TransEff.h"
 
@@ -122,8 +121,7 @@ TEST(EffectModel, PaletteDependentPassCountFollowsTheScreen) {
     };
     for (const Case c : {Case{base::PixelFormat::Indexed8, 8, 2}, Case{base::PixelFormat::Bgrx32, 32, 1},
                          Case{base::PixelFormat::Rgb565, 16, 1}, Case{base::PixelFormat::Indexed4, 4, 1}}) {
-        host::HeadlessHost host({8, 8, c.storage, 1, c.bits});
-        user::Desktop desktop(host);
+        support::Stage stage(support::TestScreen(c.storage, c.bits, 8, 8));
         capture::ScreenPixelFormat(true);
         CountedEffect e(nullptr);
         e.PassSetting = tePaletteDependent;
@@ -252,8 +250,7 @@ TEST(DirtyRects, StartsEmptyAndReportsBadIndexes) {
 TEST(TransitionData, TargetCanvasAndDirectColor) {
     for (const auto& [storage, bits, direct] : {std::tuple{base::PixelFormat::Bgr24, 24, true},
                                                  std::tuple{base::PixelFormat::Indexed8, 8, false}}) {
-        host::HeadlessHost host({8, 8, storage, 1, bits});
-        user::Desktop desktop(host);
+        support::Stage stage(support::TestScreen(storage, bits, 8, 8));
         capture::ScreenPixelFormat(true);
         vcl::TBitmap work, dst;
         vcl::TCanvas* renderCanvas = &dst.Canvas();  // any canvas stands for the render window's

@@ -1,13 +1,13 @@
 // Frame presentation and abort checks on a render window placed on a headless screen.
 #include <gtest/gtest.h>
 
-#include "tests/support/Stage.h"
+#include "tests/support/TransitionPass.h"
 #include "transitions/TransEff.h"
 
 namespace {
 
 using namespace transitions;
-using stage::Stage;
+using support::Stage;
 
 class PlainEffect : public TTransitionEffect {
 public:
@@ -19,7 +19,8 @@ constexpr base::COLORREF kOld = base::RGB(1, 2, 3);
 
 struct Presenting {
     Presenting() {
-        window = stage::PlaceRenderWindow(effect, {10, 5, 50, 35});
+        support::ReadyForPasses(stage);
+        window = support::PlaceRenderWindow(effect, {10, 5, 50, 35});
         // The screen under the window shows the "old look".
         gdi::HDC screen = user::GetDC(nullptr);
         gdi::HBRUSH brush = gdi::CreateSolidBrush(kOld);
@@ -27,25 +28,25 @@ struct Presenting {
         gdi::FillRect(screen, all, brush);
         gdi::DeleteObject(brush);
         user::ReleaseDC(nullptr, screen);
-        frame = stage::MakeImage(40, 30, FrameColor);
+        frame = support::ScreenBitmap(40, 30, FrameColor);
         effect.FrameBitmap = frame.get();
         stage.host.ClearPresents();
     }
     // Which pixels of the window show the frame (true) and which still show the old look.
-    bool Shows(int x, int y) const {
-        const auto c = stage::ScreenPixel(10 + x, 5 + y);
+    bool Shows(int x, int y) {
+        const auto c = stage.ScreenPixel(10 + x, 5 + y);
         if (c == FrameColor(x, y)) return true;
         EXPECT_EQ(c, kOld) << x << "," << y;
         return false;
     }
-    int CountShown(const base::RECT& r) const {
+    int CountShown(const base::RECT& r) {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) n += Shows(x, y);
         return n;
     }
 
-    Stage stage;
+    Stage stage{support::PassScreen()};
     PlainEffect effect;
     TTERenderWindow* window;
     std::unique_ptr<vcl::TBitmap> frame;

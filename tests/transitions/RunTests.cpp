@@ -157,8 +157,8 @@ TEST(RunTransition, ADisabledFlickerFreeEffectReplacesTheOldLookInOneCopy) {
     EXPECT_EQ(effect.SrcImage, nullptr);
     st.form->SetColor(kNewColor);
     std::vector<base::RECT> shown;
-    effect.OnAfterTransition = vcl::TNotifyEvent([&](vcl::TObject*) { shown = st.vcl.host.PresentedRects(); });
-    st.vcl.host.ClearPresents();
+    effect.OnAfterTransition = vcl::TNotifyEvent([&](vcl::TObject*) { shown = st.stage.host.PresentedRects(); });
+    st.stage.host.ClearPresents();
     effect.RunTransition();
     EXPECT_EQ(effect.log, (Log{"before"}));
     EXPECT_TRUE(effect.passes.empty());

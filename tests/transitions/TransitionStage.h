@@ -16,7 +16,6 @@
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/graphics/Graphics.h"
 #include "tests/capture/CaptureFixture.h"
-#include "tests/support/ScreenColors.h"
 #include "transitions/RenderWindow.h"
 #include "transitions/TransEff.h"
 
@@ -126,7 +125,7 @@ public:
     // The screen pixel at a point of the form's client area.
     base::COLORREF FormPixel(int x, int y) { return ScreenPixel(kFormBounds.left + x, kFormBounds.top + y); }
     // The colour a solid fill in `c` leaves on this screen.
-    base::COLORREF Shown(vcl::TColor c) { return screen_colors::StoredColor(vcl::ColorToRGB(c)); }
+    base::COLORREF Shown(vcl::TColor c) { return stage.StoredColor(vcl::ColorToRGB(c)); }
 
     vcl::TForm* form = nullptr;
     vcl::TPanel* panel = nullptr;

@@ -24,7 +24,7 @@ struct SlotGuard {
 TEST(DeviceContext, RedirectedSlotsHandOutTheCaptureDcAndTheSystemKeepsTheRealOnes) {
     Stage st;
     Painter p{RGB(0, 255, 0)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
     st.Pump();
 
     HDC screen = GetDC(nullptr);
@@ -48,12 +48,12 @@ TEST(DeviceContext, RedirectedSlotsHandOutTheCaptureDcAndTheSystemKeepsTheRealOn
         InvalidateRect(w, nullptr, false);
         SendMessage(w, WM_PAINT, 0, 0);
         EXPECT_EQ(gdi::GetPixel(g_capture, 5, 5), RGB(255, 0, 0));
-        EXPECT_EQ(st.Screen(5, 5), RGB(0, 255, 0));
+        EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 255, 0));
         EXPECT_TRUE(GetUpdateRect(w, nullptr, false));
     }
     EXPECT_EQ(ModuleImports().GetDC, SystemImports().GetDC);
     st.Pump();
-    EXPECT_EQ(st.Screen(5, 5), RGB(255, 0, 0)) << "the real paint reaches the screen again";
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(255, 0, 0)) << "the real paint reaches the screen again";
     EXPECT_FALSE(GetUpdateRect(w, nullptr, false));
     gdi::SelectObject(g_capture, old);
     gdi::DeleteObject(bmp);
@@ -74,13 +74,13 @@ TEST(DeviceContext, DefaultProcedurePaintsThroughTheRealEntryPoints) {
     g_capture = nullptr;
     st.Pump();
     EXPECT_FALSE(GetUpdateRect(w, nullptr, false)) << "DefWindowProc validated with the real BeginPaint";
-    EXPECT_EQ(st.Screen(5, 5), RGB(255, 255, 255)) << "and erased with the class brush";
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(255, 255, 255)) << "and erased with the class brush";
 }
 
 TEST(DeviceContext, IntersectUpdateClipsToTheUpdateRegionAndValidateEmptiesIt) {
     Stage st;
     Painter p{RGB(0, 0, 255)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
     st.Pump();
     RECT part{10, 10, 20, 20};
     InvalidateRect(w, &part, false);
@@ -90,8 +90,8 @@ TEST(DeviceContext, IntersectUpdateClipsToTheUpdateRegionAndValidateEmptiesIt) {
     gdi::FillRect(dc, {0, 0, 40, 40}, b);
     gdi::DeleteObject(b);
     ReleaseDC(w, dc);
-    EXPECT_EQ(st.Screen(15, 15), RGB(1, 1, 1));
-    EXPECT_EQ(st.Screen(25, 25), RGB(0, 0, 255));
+    EXPECT_EQ(st.ScreenPixel(15, 15), RGB(1, 1, 1));
+    EXPECT_EQ(st.ScreenPixel(25, 25), RGB(0, 0, 255));
     EXPECT_FALSE(GetUpdateRect(w, nullptr, false));
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
 }
@@ -99,17 +99,17 @@ TEST(DeviceContext, IntersectUpdateClipsToTheUpdateRegionAndValidateEmptiesIt) {
 TEST(DeviceContext, LockedWindowDrawsNothingUntilUnlockedAndThenRepaints) {
     Stage st;
     Painter p{RGB(0, 0, 255)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
     st.Pump();
     ASSERT_TRUE(LockWindowUpdate(w));
     EXPECT_FALSE(LockWindowUpdate(w)) << "one lock at a time";
     p.color = RGB(0, 255, 0);
     InvalidateRect(w, nullptr, true);
     st.Pump();
-    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 0, 255));
     LockWindowUpdate(nullptr);
     st.Pump();
-    EXPECT_EQ(st.Screen(5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 255, 0));
 }
 
 std::tuple<int, int, int, int, int, int> Counts() {
@@ -120,10 +120,10 @@ std::tuple<int, int, int, int, int, int> Counts() {
 TEST(DeviceContext, WindowManagerLeavesNoGdiObjectsBehind) {
     Stage st;
     Painter p{RGB(0, 0, 255)}, q{RGB(0, 255, 0)};
-    HWND form = st.Make(p, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, {0, 0, 80, 60});
+    HWND form = MakeWindow(p, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, {0, 0, 80, 60});
     st.Pump();
     const auto before = Counts();
-    HWND child = st.Make(q, WS_CHILD | WS_VISIBLE | WS_BORDER, {5, 5, 30, 30}, form);
+    HWND child = MakeWindow(q, WS_CHILD | WS_VISIBLE | WS_BORDER, {5, 5, 30, 30}, form);
     SetWindowRgn(child, gdi::CreateRectRgn(0, 0, 20, 20), true);
     st.Pump();
     {

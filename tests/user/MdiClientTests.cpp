@@ -9,13 +9,13 @@ constexpr COLORREF kChild = RGB(0, 200, 0);
 
 class MdiClient : public ::testing::Test {
 protected:
-    MdiClient() : st(SmallScreen(base::PixelFormat::Bgrx32, 32, 120, 90)) {
-        frame = st.Make(frameP, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 120, 90});
+    MdiClient() : st(TestScreen(base::PixelFormat::Bgrx32, 32, 120, 90)) {
+        frame = MakeWindow(frameP, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 120, 90});
         client = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 100, 70,
                                 frame, 0, nullptr);
-        child = st.Make(childP, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_CLIPSIBLINGS, {5, 5, 55, 45}, client,
+        child = MakeWindow(childP, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_CLIPSIBLINGS, {5, 5, 55, 45}, client,
                         WS_EX_MDICHILD);
-        other = st.Make(otherP, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_BORDER | WS_CLIPSIBLINGS, {40, 20, 90, 60}, client,
+        other = MakeWindow(otherP, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_BORDER | WS_CLIPSIBLINGS, {40, 20, 90, 60}, client,
                         WS_EX_MDICHILD);
         st.Pump();
     }
@@ -35,10 +35,10 @@ protected:
 
 TEST_F(MdiClient, PaintsTheWorkspaceWithItsEdgeAndTheChildrenAsPlaced) {
     EXPECT_EQ(GetClassName(client), "MDICLIENT");
-    EXPECT_EQ(st.Screen(10, 10), gdi::GetSysColor(gdi::COLOR_BTNSHADOW)) << "the client edge";
-    EXPECT_EQ(st.Screen(13, 60), gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
+    EXPECT_EQ(st.ScreenPixel(10, 10), gdi::GetSysColor(gdi::COLOR_BTNSHADOW)) << "the client edge";
+    EXPECT_EQ(st.ScreenPixel(13, 60), gdi::GetSysColor(gdi::COLOR_APPWORKSPACE));
     const RECT c = ClientOnScreen(child);
-    EXPECT_EQ(st.Screen(c.left + 2, c.top + 2), kChild);
+    EXPECT_EQ(st.ScreenPixel(c.left + 2, c.top + 2), kChild);
     EXPECT_EQ(SendMessage(client, WM_MDIGETACTIVE, 0, 0), reinterpret_cast<LRESULT>(other)) << "the topmost child";
 }
 
@@ -60,9 +60,9 @@ TEST_F(MdiClient, MaximizedChildFillsTheClientWithItsFrameOutsideAndTheEdgeGoes)
         EXPECT_EQ(ClientOnScreen(client), (RECT{10, 10, 110, 80}));
         EXPECT_EQ(ClientOnScreen(child), ClientOnScreen(client));
         EXPECT_EQ(GetWindow(client, GW_CHILD), child) << "on top of its siblings";
-        EXPECT_EQ(st.Screen(10, 10), kChild);
-        EXPECT_EQ(st.Screen(109, 79), kChild);
-        EXPECT_EQ(st.Screen(9, 9), RGB(0, 0, 255)) << "the frame's own client area around it";
+        EXPECT_EQ(st.ScreenPixel(10, 10), kChild);
+        EXPECT_EQ(st.ScreenPixel(109, 79), kChild);
+        EXPECT_EQ(st.ScreenPixel(9, 9), RGB(0, 0, 255)) << "the frame's own client area around it";
 
         if (byMessage) SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
         else ShowWindow(child, SW_RESTORE);
@@ -72,7 +72,7 @@ TEST_F(MdiClient, MaximizedChildFillsTheClientWithItsFrameOutsideAndTheEdgeGoes)
         RECT r;
         GetWindowRect(child, &r);
         EXPECT_EQ(r, normal);
-        EXPECT_EQ(st.Screen(10, 10), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));
+        EXPECT_EQ(st.ScreenPixel(10, 10), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));
     }
 }
 

@@ -38,7 +38,7 @@ struct ShowFixture {
     int ticks = 0;
 
     ShowFixture() {
-        form = st.Make(formP, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, {0, 0, 80, 60});
+        form = MakeWindow(formP, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, {0, 0, 80, 60});
         st.Pump();
     }
 };
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MessageBoxAnswer,
 TEST(MessageBox, IsReadableCentredAboveEverythingAndModal) {
     ShowFixture f;
     Painter topP{RGB(0, 255, 0)};
-    f.st.Make(topP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60}, nullptr, WS_EX_TOPMOST);
+    MakeWindow(topP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60}, nullptr, WS_EX_TOPMOST);
     f.st.Pump();
     int result = 0;
     Seen seen = RunBox(f, [](auto& h, HWND) { Key(h, host::vk::Escape); }, &result);
@@ -127,9 +127,9 @@ TEST(MessageBox, IsReadableCentredAboveEverythingAndModal) {
 }
 
 TEST(MessageBox, DrawsCaptionIconAndButtonAndWhatItCoveredComesBackAfterwards) {
-    Stage st(SmallScreen(base::PixelFormat::Bgrx32, 32, 400, 300));
+    Stage st(TestScreen(base::PixelFormat::Bgrx32, 32, 400, 300));
     Painter backP{RGB(0, 0, 255)};
-    st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 400, 300});
+    MakeWindow(backP, WS_POPUP | WS_VISIBLE, {0, 0, 400, 300});
     st.Pump();
     std::optional<RECT> boxRect;
     bool sawRed = false, sawCaption = false, sawFace = false, printedAsShown = false;
@@ -142,7 +142,7 @@ TEST(MessageBox, DrawsCaptionIconAndButtonAndWhatItCoveredComesBackAfterwards) {
         ASSERT_TRUE(base::RectInside(r, {0, 0, 400, 300}));
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                const COLORREF c = st.Screen(x, y);
+                const COLORREF c = st.ScreenPixel(x, y);
                 sawRed |= c == RGB(255, 0, 0);
                 sawCaption |= c == gdi::GetSysColor(2);
                 sawFace |= c == gdi::GetSysColor(gdi::COLOR_BTNFACE);
@@ -162,7 +162,7 @@ TEST(MessageBox, DrawsCaptionIconAndButtonAndWhatItCoveredComesBackAfterwards) {
     EXPECT_TRUE(sawFace) << "the dialog face";
     st.Pump();
     for (int y = boxRect->top; y < boxRect->bottom; y += 3)
-        for (int x = boxRect->left; x < boxRect->right; x += 3) ASSERT_EQ(st.Screen(x, y), RGB(0, 0, 255)) << x << "," << y;
+        for (int x = boxRect->left; x < boxRect->right; x += 3) ASSERT_EQ(st.ScreenPixel(x, y), RGB(0, 0, 255)) << x << "," << y;
 }
 
 TEST(MessageBox, QuitRequestInsideTheBoxEndsItAndIsHandedOn) {

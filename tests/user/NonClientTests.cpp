@@ -24,7 +24,7 @@ LRESULT BandProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 class NonClient : public ::testing::Test {
 protected:
-    NonClient() : st(SmallScreen(base::PixelFormat::Bgrx32, 32, 120, 90)) {
+    NonClient() : st(TestScreen(base::PixelFormat::Bgrx32, 32, 120, 90)) {
         WNDCLASS wc;
         wc.lpszClassName = "BandWindow";
         wc.lpfnWndProc = BandProc;
@@ -46,7 +46,7 @@ protected:
         int n = 0;
         for (int y = 0; y < wr.bottom - wr.top; ++y)
             for (int x = 0; x < wr.right - wr.left; ++x)
-                if (!base::PtInRect(client, {x, y}) && c.At(x, y) != st.Screen(wr.left + x, wr.top + y)) ++n;
+                if (!base::PtInRect(client, {x, y}) && c.At(x, y) != st.ScreenPixel(wr.left + x, wr.top + y)) ++n;
         return n;
     }
     Stage st;
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(NonClient, NcPaintDrawsIntoADcHandedInAndPutsItsStateBack) {
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_BORDER | WS_CAPTION | WS_VSCROLL, {10, 10, 70, 60}, nullptr,
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE | WS_BORDER | WS_CAPTION | WS_VSCROLL, {10, 10, 70, 60}, nullptr,
                      WS_EX_CLIENTEDGE);
     st.Pump();
     Canvas c(60, 50);
@@ -89,10 +89,10 @@ TEST_F(NonClient, ScrollBarsBorderTheClientAreaWhateverFrameLiesAround) {
     // The vertical bar's up arrow starts at the client's top-right corner; the band beyond it is
     // nobody's and keeps what the screen held.
     const COLORREF light = gdi::GetSysColor(gdi::COLOR_3DLIGHT);
-    EXPECT_EQ(st.Screen(o.x + cr.right, o.y), light);
-    EXPECT_EQ(st.Screen(o.x, o.y + cr.bottom), light) << "the horizontal bar's left arrow";
-    EXPECT_EQ(st.Screen(o.x + cr.right + sb, o.y), DesktopColor());
-    EXPECT_EQ(st.Screen(o.x + cr.right + sb - 1, o.y + cr.bottom + sb - 1), gdi::GetSysColor(gdi::COLOR_BTNFACE))
+    EXPECT_EQ(st.ScreenPixel(o.x + cr.right, o.y), light);
+    EXPECT_EQ(st.ScreenPixel(o.x, o.y + cr.bottom), light) << "the horizontal bar's left arrow";
+    EXPECT_EQ(st.ScreenPixel(o.x + cr.right + sb, o.y), DesktopColor());
+    EXPECT_EQ(st.ScreenPixel(o.x + cr.right + sb - 1, o.y + cr.bottom + sb - 1), gdi::GetSysColor(gdi::COLOR_BTNFACE))
         << "the corner square";
     // Where the bars are drawn is where they are hit.
     EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(o.x + cr.right + 2, o.y + 20)), HTVSCROLL);
@@ -106,11 +106,11 @@ COLORREF FirstArrowCorner(Stage& st, HWND w, int bar) {
     GetClientRect(w, &cr);
     POINT o{0, 0};
     ClientToScreen(w, &o);
-    return bar == SB_VERT ? st.Screen(o.x + cr.right, o.y) : st.Screen(o.x, o.y + cr.bottom);
+    return bar == SB_VERT ? st.ScreenPixel(o.x + cr.right, o.y) : st.ScreenPixel(o.x, o.y + cr.bottom);
 }
 
 TEST_F(NonClient, FlatScrollBarsDrawEachBarInItsStyleAndGoBackWhenUninitialised) {
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, {10, 10, 70, 60});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, {10, 10, 70, 60});
     st.Pump();
     const COLORREF regular = gdi::GetSysColor(gdi::COLOR_3DLIGHT), flat = gdi::GetSysColor(gdi::COLOR_BTNSHADOW);
     ASSERT_NE(regular, flat);
@@ -153,7 +153,7 @@ TEST_F(NonClient, FlatScrollBarsDrawEachBarInItsStyleAndGoBackWhenUninitialised)
 // The default procedure's print knows only the bars it draws itself: the flat ones are left
 // out (so a capture that wants regular bars printed switches flat bars off first).
 TEST_F(NonClient, PrintLeavesFlatScrollBarsOutAndDrawsRegularOnes) {
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_BORDER | WS_VSCROLL, {10, 10, 70, 60});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE | WS_BORDER | WS_VSCROLL, {10, 10, 70, 60});
     st.Pump();
     RECT cr;
     GetClientRect(w, &cr);

@@ -25,11 +25,11 @@ TEST_P(HideOverlay, BeneathPixelsStayOrRepaint) {
     const bool popup = std::string(GetParam().name).find("Popup") != std::string::npos;
     Stage st;
     Painter formP{kBlue}, overlayP{kGreen};
-    HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
-    HWND overlay = popup ? st.Make(overlayP, WS_POPUP | WS_VISIBLE, {10, 10, 40, 40})
-                         : st.Make(overlayP, WS_CHILD | WS_VISIBLE, {10, 10, 40, 40}, form);
+    HWND form = MakeWindow(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND overlay = popup ? MakeWindow(overlayP, WS_POPUP | WS_VISIBLE, {10, 10, 40, 40})
+                         : MakeWindow(overlayP, WS_CHILD | WS_VISIBLE, {10, 10, 40, 40}, form);
     st.Pump();
-    ASSERT_EQ(st.Screen(20, 20), kGreen);
+    ASSERT_EQ(st.ScreenPixel(20, 20), kGreen);
     const int paintsBefore = formP.paints;
 
     SetWindowPos(overlay, nullptr, 0, 0, 0, 0, GetParam().flags);
@@ -37,9 +37,9 @@ TEST_P(HideOverlay, BeneathPixelsStayOrRepaint) {
     RECT update;
     EXPECT_EQ(GetUpdateRect(form, &update, false), GetParam().beneathRepaints);
     st.Pump();
-    EXPECT_EQ(st.Screen(20, 20), GetParam().beneathRepaints ? kBlue : kGreen);
+    EXPECT_EQ(st.ScreenPixel(20, 20), GetParam().beneathRepaints ? kBlue : kGreen);
     EXPECT_EQ(formP.paints - paintsBefore, GetParam().beneathRepaints ? 1 : 0);
-    EXPECT_EQ(st.Screen(60, 50), kBlue);
+    EXPECT_EQ(st.ScreenPixel(60, 50), kBlue);
 }
 
 constexpr UINT kHide = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
@@ -58,22 +58,22 @@ TEST(Painting, FrozenChildKeepsOldPixelsOnlyUnderAClippingParent) {
         Stage st;
         Painter formP{kRed}, freezeP;
         freezeP.freeze = true;
-        HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+        HWND form = MakeWindow(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
         st.Pump();
-        ASSERT_EQ(st.Screen(20, 20), kRed);
+        ASSERT_EQ(st.ScreenPixel(20, 20), kRed);
 
-        HWND overlay = st.Make(freezeP, WS_CHILD, {10, 10, 50, 50}, form);
+        HWND overlay = MakeWindow(freezeP, WS_CHILD, {10, 10, 50, 50}, form);
         if (clip) SetWindowLong(form, GWL_STYLE, GetWindowLong(form, GWL_STYLE) | WS_CLIPCHILDREN);
         ShowWindow(overlay, SW_SHOWNA);
         ValidateRect(overlay, nullptr);
         st.Pump();
-        EXPECT_EQ(st.Screen(20, 20), kRed);
+        EXPECT_EQ(st.ScreenPixel(20, 20), kRed);
 
         formP.color = kBlue;
         InvalidateRect(form, nullptr, true);
         st.Pump();
-        EXPECT_EQ(st.Screen(5, 5), kBlue);
-        EXPECT_EQ(st.Screen(20, 20), clip ? kRed : kBlue);
+        EXPECT_EQ(st.ScreenPixel(5, 5), kBlue);
+        EXPECT_EQ(st.ScreenPixel(20, 20), clip ? kRed : kBlue);
         EXPECT_EQ(freezeP.paints, clip ? 0 : 1) << "only a parent without clipping invalidates its children";
     }
 }
@@ -84,9 +84,9 @@ TEST(Painting, OverlayFreezesTheOldLookAndLeavesTheLastFrameOnScreen) {
     Stage st;
     Painter formP{kRed}, overlayP;
     overlayP.freeze = true;
-    HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND form = MakeWindow(formP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
     st.Pump();
-    HWND overlay = st.Make(overlayP, WS_CHILD | WS_CLIPSIBLINGS, {0, 0, 80, 60}, form);
+    HWND overlay = MakeWindow(overlayP, WS_CHILD | WS_CLIPSIBLINGS, {0, 0, 80, 60}, form);
     const LONG_PTR saved = GetWindowLong(form, GWL_STYLE);
     SetWindowLong(form, GWL_STYLE, saved | WS_CLIPCHILDREN);
     ShowWindow(overlay, SW_SHOWNA);
@@ -94,7 +94,7 @@ TEST(Painting, OverlayFreezesTheOldLookAndLeavesTheLastFrameOnScreen) {
 
     formP.color = kBlue;  // the new look, painted only off screen for now
     InvalidateRect(form, nullptr, false);
-    EXPECT_EQ(st.Screen(40, 30), kRed);
+    EXPECT_EQ(st.ScreenPixel(40, 30), kRed);
 
     // Frames: a block transfer of a green frame onto the overlay.
     HDC mem = gdi::CreateCompatibleDC(nullptr);
@@ -115,13 +115,13 @@ TEST(Painting, OverlayFreezesTheOldLookAndLeavesTheLastFrameOnScreen) {
     MSG m;
     while (PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&m);
     EXPECT_EQ(formP.paints, 2);
-    EXPECT_EQ(st.Screen(40, 30), kGreen);
+    EXPECT_EQ(st.ScreenPixel(40, 30), kGreen);
 
     SetWindowPos(overlay, nullptr, 0, 0, 0, 0, 0x9F);
     SetWindowLong(form, GWL_STYLE, saved);
     st.Pump();
     EXPECT_EQ(formP.paints, 2) << "hiding without a redraw repaints nothing";
-    EXPECT_EQ(st.Screen(40, 30), kGreen);
+    EXPECT_EQ(st.ScreenPixel(40, 30), kGreen);
     EXPECT_EQ(st.host.LastFrame().Pixel(40, 30), kGreen);
     DestroyWindow(overlay);
     st.Pump();
@@ -134,18 +134,18 @@ TEST(Painting, OverlayFreezesTheOldLookAndLeavesTheLastFrameOnScreen) {
 TEST(Painting, DestroyingAWindowRepaintsWhatItUncovered) {
     Stage st;
     Painter backP{kBlue}, frontP{kGreen};
-    HWND back = st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
-    HWND front = st.Make(frontP, WS_POPUP | WS_VISIBLE, {30, 30, 70, 60});
+    HWND back = MakeWindow(backP, WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+    HWND front = MakeWindow(frontP, WS_POPUP | WS_VISIBLE, {30, 30, 70, 60});
     st.Pump();
-    ASSERT_EQ(st.Screen(40, 40), kGreen);
+    ASSERT_EQ(st.ScreenPixel(40, 40), kGreen);
     DestroyWindow(front);
     EXPECT_FALSE(IsWindow(front));
     RECT r;
     ASSERT_TRUE(GetUpdateRect(back, &r, false));
     EXPECT_EQ(r, (RECT{30, 30, 50, 50}));
     st.Pump();
-    EXPECT_EQ(st.Screen(40, 40), kBlue);
-    EXPECT_EQ(st.Screen(60, 55), DesktopColor());  // the desktop repainted its part
+    EXPECT_EQ(st.ScreenPixel(40, 40), kBlue);
+    EXPECT_EQ(st.ScreenPixel(60, 55), DesktopColor());  // the desktop repainted its part
     (void)back;
 }
 
@@ -158,23 +158,23 @@ TEST(Painting, TheDesktopHasTheHostsColourOrTheSystems) {
     };
     for (const Case& c : {Case{std::nullopt, gdi::GetSysColor(gdi::COLOR_BACKGROUND)}, Case{RGB(0, 0, 0), RGB(0, 0, 0)},
                           Case{RGB(10, 200, 30), RGB(10, 200, 30)}}) {
-        Stage st(SmallScreen(), c.named);
-        EXPECT_EQ(st.Screen(5, 5), c.shown);
+        Stage st(TestScreen(), c.named);
+        EXPECT_EQ(st.ScreenPixel(5, 5), c.shown);
         Painter p{kBlue};
-        HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+        HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
         st.Pump();
-        ASSERT_EQ(st.Screen(5, 5), kBlue);
+        ASSERT_EQ(st.ScreenPixel(5, 5), kBlue);
         DestroyWindow(w);
         st.Pump();
-        EXPECT_EQ(st.Screen(5, 5), c.shown);
+        EXPECT_EQ(st.ScreenPixel(5, 5), c.shown);
     }
 }
 
 TEST(Painting, MovingAWindowRepaintsItAndWhatItLeft) {
     Stage st;
     Painter backP{kBlue}, frontP{kGreen};
-    HWND back = st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
-    HWND front = st.Make(frontP, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND back = MakeWindow(backP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND front = MakeWindow(frontP, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
     st.Pump();
     MoveWindow(front, 40, 30, 20, 20, true);
     RECT r;
@@ -183,16 +183,16 @@ TEST(Painting, MovingAWindowRepaintsItAndWhatItLeft) {
     ASSERT_TRUE(GetUpdateRect(front, &r, false));
     EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
     st.Pump();
-    EXPECT_EQ(st.Screen(5, 5), kBlue);
-    EXPECT_EQ(st.Screen(45, 35), kGreen);
+    EXPECT_EQ(st.ScreenPixel(5, 5), kBlue);
+    EXPECT_EQ(st.ScreenPixel(45, 35), kGreen);
 
     // Without redrawing, nothing is invalidated and the old pixels stay where they were.
     MoveWindow(front, 0, 0, 20, 20, false);
     EXPECT_FALSE(GetUpdateRect(back, nullptr, false));
     EXPECT_FALSE(GetUpdateRect(front, nullptr, false));
     st.Pump();
-    EXPECT_EQ(st.Screen(45, 35), kGreen);
-    EXPECT_EQ(st.Screen(5, 5), kBlue);
+    EXPECT_EQ(st.ScreenPixel(45, 35), kGreen);
+    EXPECT_EQ(st.ScreenPixel(5, 5), kBlue);
 }
 
 // Without CS_HREDRAW / CS_VREDRAW only what changed is repainted, and that includes the places
@@ -200,28 +200,28 @@ TEST(Painting, MovingAWindowRepaintsItAndWhatItLeft) {
 TEST(Painting, ResizingRepaintsWhereTheFrameWasAndNowIs) {
     Stage st;
     Painter p{kBlue};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 40, 40});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 40, 40});
     st.Pump();
     const COLORREF frame = gdi::GetSysColor(gdi::COLOR_WINDOWFRAME);
-    ASSERT_EQ(st.Screen(39, 20), frame);
+    ASSERT_EQ(st.ScreenPixel(39, 20), frame);
     SetWindowPos(w, nullptr, 0, 0, 50, 45, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     st.Pump();
-    EXPECT_EQ(st.Screen(39, 20), kBlue) << "the old right edge is client now";
-    EXPECT_EQ(st.Screen(20, 39), kBlue) << "the old bottom edge";
-    EXPECT_EQ(st.Screen(59, 20), frame);
-    EXPECT_EQ(st.Screen(20, 54), frame);
+    EXPECT_EQ(st.ScreenPixel(39, 20), kBlue) << "the old right edge is client now";
+    EXPECT_EQ(st.ScreenPixel(20, 39), kBlue) << "the old bottom edge";
+    EXPECT_EQ(st.ScreenPixel(59, 20), frame);
+    EXPECT_EQ(st.ScreenPixel(20, 54), frame);
     SetWindowPos(w, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     st.Pump();
-    EXPECT_EQ(st.Screen(29, 20), frame) << "the new right edge over the old client";
-    EXPECT_EQ(st.Screen(20, 29), frame);
-    EXPECT_EQ(st.Screen(28, 28), kBlue);
+    EXPECT_EQ(st.ScreenPixel(29, 20), frame) << "the new right edge over the old client";
+    EXPECT_EQ(st.ScreenPixel(20, 29), frame);
+    EXPECT_EQ(st.ScreenPixel(28, 28), kBlue);
 }
 
 TEST(Painting, ShowingInvalidatesOnlyWhatBecomesVisible) {
     Stage st;
     Painter backP{kBlue}, frontP{kGreen};
-    HWND back = st.Make(backP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
-    HWND front = st.Make(frontP, WS_POPUP, {20, 20, 40, 40});
+    HWND back = MakeWindow(backP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND front = MakeWindow(frontP, WS_POPUP, {20, 20, 40, 40});
     st.Pump();
     EXPECT_FALSE(GetUpdateRect(front, nullptr, false)) << "hidden windows have nothing to paint";
     ShowWindow(front, SW_SHOWNA);
@@ -230,13 +230,13 @@ TEST(Painting, ShowingInvalidatesOnlyWhatBecomesVisible) {
     EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
     EXPECT_FALSE(GetUpdateRect(back, nullptr, false));
     st.Pump();
-    EXPECT_EQ(st.Screen(30, 30), kGreen);
+    EXPECT_EQ(st.ScreenPixel(30, 30), kGreen);
 }
 
 TEST(Painting, BeginPaintErasesWhenAskedClipsToTheUpdateRegionAndValidates) {
     Stage st;
     Painter p{kBlue};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
     st.Pump();
 
     for (const bool erase : {false, true}) {
@@ -254,8 +254,8 @@ TEST(Painting, BeginPaintErasesWhenAskedClipsToTheUpdateRegionAndValidates) {
         gdi::FillRect(dc, {0, 0, 80, 60}, b);
         gdi::DeleteObject(b);
         EndPaint(w, &ps);
-        EXPECT_EQ(st.Screen(15, 15), kRed);
-        EXPECT_EQ(st.Screen(25, 25), kBlue) << "outside the update region";
+        EXPECT_EQ(st.ScreenPixel(15, 15), kRed);
+        EXPECT_EQ(st.ScreenPixel(25, 25), kBlue) << "outside the update region";
         InvalidateRect(w, nullptr, false);
         st.Pump();
     }
@@ -274,8 +274,8 @@ class InvalidateChildren : public ::testing::TestWithParam<ChildReach> {};
 TEST_P(InvalidateChildren, ReachesChildrenAsTheFlagsAndStylesSay) {
     Stage st;
     Painter parentP{kBlue}, childP{kGreen};
-    HWND parent = st.Make(parentP, WS_POPUP | WS_VISIBLE | GetParam().parentStyle, {0, 0, 80, 60});
-    HWND child = st.Make(childP, WS_CHILD | WS_VISIBLE, {10, 10, 30, 30}, parent);
+    HWND parent = MakeWindow(parentP, WS_POPUP | WS_VISIBLE | GetParam().parentStyle, {0, 0, 80, 60});
+    HWND child = MakeWindow(childP, WS_CHILD | WS_VISIBLE, {10, 10, 30, 30}, parent);
     st.Pump();
     if (GetParam().flags == 0) InvalidateRect(parent, nullptr, true);
     else RedrawWindow(parent, nullptr, nullptr, GetParam().flags);
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Painting, RedrawWindowValidatesAndPaintsNow) {
     Stage st;
     Painter p{kBlue};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
     st.Pump();
     RECT a{0, 0, 10, 10}, b{20, 20, 30, 30};
     InvalidateRect(w, &a, false);
@@ -320,15 +320,15 @@ TEST(Painting, RedrawWindowValidatesAndPaintsNow) {
 TEST(Painting, FrameIsDrawnFromTheStylesAndOnlyChangesAfterFrameChanged) {
     Stage st;
     Painter p{kBlue};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 40, 40}, nullptr, WS_EX_CLIENTEDGE);
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 40, 40}, nullptr, WS_EX_CLIENTEDGE);
     st.Pump();
     RECT c;
     GetClientRect(w, &c);
     EXPECT_EQ(c, (RECT{0, 0, 24, 24}));  // 1 border + 2 edge each side
-    EXPECT_EQ(st.Screen(10, 10), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
-    EXPECT_EQ(st.Screen(11, 11), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));   // sunken outer ring
-    EXPECT_EQ(st.Screen(12, 12), gdi::GetSysColor(gdi::COLOR_3DDKSHADOW));  // sunken inner ring
-    EXPECT_EQ(st.Screen(13, 13), kBlue);
+    EXPECT_EQ(st.ScreenPixel(10, 10), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+    EXPECT_EQ(st.ScreenPixel(11, 11), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));   // sunken outer ring
+    EXPECT_EQ(st.ScreenPixel(12, 12), gdi::GetSysColor(gdi::COLOR_3DDKSHADOW));  // sunken inner ring
+    EXPECT_EQ(st.ScreenPixel(13, 13), kBlue);
     EXPECT_EQ(Count(p, WM_NCPAINT), 1);
 
     // A region in wParam redraws only that part of the frame.
@@ -338,11 +338,11 @@ TEST(Painting, FrameIsDrawnFromTheStylesAndOnlyChangesAfterFrameChanged) {
     HRGN part = gdi::CreateRectRgn(10, 10, 20, 20);
     SendMessage(w, WM_NCPAINT, reinterpret_cast<WPARAM>(part), 0);
     gdi::DeleteObject(part);
-    EXPECT_EQ(st.Screen(10, 10), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
-    EXPECT_EQ(st.Screen(11, 11), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));
-    EXPECT_EQ(st.Screen(39, 39), RGB(0, 0, 0)) << "outside the region";
+    EXPECT_EQ(st.ScreenPixel(10, 10), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+    EXPECT_EQ(st.ScreenPixel(11, 11), gdi::GetSysColor(gdi::COLOR_BTNSHADOW));
+    EXPECT_EQ(st.ScreenPixel(39, 39), RGB(0, 0, 0)) << "outside the region";
     SendMessage(w, WM_NCPAINT, 1, 0);
-    EXPECT_EQ(st.Screen(39, 39), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
+    EXPECT_EQ(st.ScreenPixel(39, 39), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME));
 
     SetWindowLong(w, GWL_EXSTYLE, 0);
     GetClientRect(w, &c);
@@ -351,37 +351,37 @@ TEST(Painting, FrameIsDrawnFromTheStylesAndOnlyChangesAfterFrameChanged) {
     GetClientRect(w, &c);
     EXPECT_EQ(c, (RECT{0, 0, 28, 28}));
     st.Pump();
-    EXPECT_EQ(st.Screen(11, 11), kBlue);
+    EXPECT_EQ(st.ScreenPixel(11, 11), kBlue);
 }
 
 TEST(Painting, CaretInvertsItsRectangleWhileShownAndNests) {
     Stage st;
     Painter p{RGB(0, 0, 0)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
     st.Pump();
     ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
     SetCaretPos(5, 5);
-    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0)) << "a new caret is hidden";
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 0, 0)) << "a new caret is hidden";
     ShowCaret(w);
-    EXPECT_EQ(st.Screen(5, 5), RGB(255, 255, 255));
-    EXPECT_EQ(st.Screen(6, 14), RGB(255, 255, 255));
-    EXPECT_EQ(st.Screen(7, 5), RGB(0, 0, 0));
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(st.ScreenPixel(6, 14), RGB(255, 255, 255));
+    EXPECT_EQ(st.ScreenPixel(7, 5), RGB(0, 0, 0));
     HideCaret(w);
     HideCaret(w);
-    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 0, 0));
     ShowCaret(w);
-    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0)) << "still hidden once";
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 0, 0)) << "still hidden once";
     ShowCaret(w);
-    EXPECT_EQ(st.Screen(5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(255, 255, 255));
     SetCaretPos(20, 20);
-    EXPECT_EQ(st.Screen(5, 5), RGB(0, 0, 0));
-    EXPECT_EQ(st.Screen(20, 20), RGB(255, 255, 255));
+    EXPECT_EQ(st.ScreenPixel(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(st.ScreenPixel(20, 20), RGB(255, 255, 255));
     // A paint hides the caret and shows it again afterwards: it survives the repaint.
     InvalidateRect(w, nullptr, true);
     st.Pump();
-    EXPECT_EQ(st.Screen(20, 20), RGB(255, 255, 255));
+    EXPECT_EQ(st.ScreenPixel(20, 20), RGB(255, 255, 255));
     DestroyCaret();
-    EXPECT_EQ(st.Screen(20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(st.ScreenPixel(20, 20), RGB(0, 0, 0));
 }
 
 }  // namespace

@@ -23,24 +23,16 @@ struct Seen {
 
 class PostBoxTest : public ::testing::Test {
 protected:
-    PostBoxTest() : scope(clock), host(Screen()), desktop(host) {
+    PostBoxTest() {
         WNDCLASS wc;
         wc.lpfnWndProc = Seen::Proc;
         wc.lpszClassName = "BoxSink";
         RegisterClass(wc);
         Seen::List().clear();
     }
-    static host::ScreenSpec Screen() {
-        host::ScreenSpec s;
-        s.width = s.height = 8;
-        return s;
-    }
     HWND Make() { return CreateWindowEx(0, "BoxSink", "", WS_POPUP, 0, 0, 1, 1, nullptr, 0, nullptr); }
 
-    base::SimulatedClock clock;
-    base::ClockScope scope;
-    host::HeadlessHost host;
-    Desktop desktop;
+    Stage stage{TestScreen(8, 8)};
 };
 
 TEST_F(PostBoxTest, PostsFromAnotherThreadWakeTheWaitAndArriveInOrder) {

@@ -8,7 +8,7 @@ namespace {
 
 // A fresh stage with one blue popup at r, painted, and the presents counted from there on.
 struct ShownPopup {
-    explicit ShownPopup(RECT r) : w(st.Make(p, WS_POPUP | WS_VISIBLE, r)) {
+    explicit ShownPopup(RECT r) : w(MakeWindow(p, WS_POPUP | WS_VISIBLE, r)) {
         st.Pump();
         st.host.ClearPresents();
     }
@@ -82,7 +82,7 @@ void PrintTo(const CapsCase& c, std::ostream* os) { *os << c.bits << " bits, " <
 class ScreenCaps : public ::testing::TestWithParam<CapsCase> {};
 
 TEST_P(ScreenCaps, ScreenAndCompatibleDcsReportTheHostsDevice) {
-    host::ScreenSpec spec = SmallScreen(GetParam().storage, GetParam().bits);
+    host::ScreenSpec spec = TestScreen(GetParam().storage, GetParam().bits);
     spec.planes = GetParam().planes;
     Stage st(spec);
     EXPECT_EQ(st.desktop.Screen().Format(), GetParam().storage);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, ScreenCaps,
                                            CapsCase{base::PixelFormat::Indexed4, 4, 1, 0}));
 
 TEST(Present, SystemPaletteChangeRepresentsTheWholeScreen) {
-    Stage st(SmallScreen(base::PixelFormat::Indexed8, 8));
+    Stage st(TestScreen(base::PixelFormat::Indexed8, 8));
     st.host.ClearPresents();
     gdi::LOGPALETTE log;
     log.palNumEntries = 1;

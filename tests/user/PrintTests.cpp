@@ -6,18 +6,18 @@ namespace {
 
 class PrintTree : public ::testing::Test {
 protected:
-    PrintTree() : st(SmallScreen(base::PixelFormat::Bgrx32, 32, 160, 120)) {
-        form = st.Make(formP, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VSCROLL,
+    PrintTree() : st(TestScreen(base::PixelFormat::Bgrx32, 32, 160, 120)) {
+        form = MakeWindow(formP, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VSCROLL,
                        {10, 10, 150, 110}, nullptr, WS_EX_CLIENTEDGE);
         SetWindowText(form, "Form");
         SetScrollRange(form, SB_VERT, 0, 50, false);
         SetScrollPos(form, SB_VERT, 20, false);
-        boxed = st.Make(boxedP, WS_CHILD | WS_VISIBLE | WS_BORDER, {5, 5, 45, 45}, form, WS_EX_CLIENTEDGE);
-        upper = st.Make(upperP, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, {30, 30, 70, 60}, form);
-        st.Make(innerP, WS_CHILD | WS_VISIBLE, {5, 5, 15, 15}, upper);
-        shaped = st.Make(shapedP, WS_CHILD | WS_VISIBLE, {80, 5, 100, 25}, form);
+        boxed = MakeWindow(boxedP, WS_CHILD | WS_VISIBLE | WS_BORDER, {5, 5, 45, 45}, form, WS_EX_CLIENTEDGE);
+        upper = MakeWindow(upperP, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, {30, 30, 70, 60}, form);
+        MakeWindow(innerP, WS_CHILD | WS_VISIBLE, {5, 5, 15, 15}, upper);
+        shaped = MakeWindow(shapedP, WS_CHILD | WS_VISIBLE, {80, 5, 100, 25}, form);
         SetWindowRgn(shaped, gdi::CreateRectRgn(5, 0, 15, 20), true);
-        st.Make(hiddenP, WS_CHILD, {0, 0, 100, 100}, form);
+        MakeWindow(hiddenP, WS_CHILD, {0, 0, 100, 100}, form);
         st.Pump();
         GetWindowRect(form, &rect);
     }
@@ -41,7 +41,7 @@ TEST_F(PrintTree, CoveredTreePrintsAsItLookedUncovered) {
     SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(before.dc()), kAll);
     // Shown without activation: the form keeps its active caption.
     Painter coverP{RGB(9, 9, 9)};
-    ShowWindow(st.Make(coverP, WS_POPUP, {0, 0, 160, 120}), SW_SHOWNA);
+    ShowWindow(MakeWindow(coverP, WS_POPUP, {0, 0, 160, 120}), SW_SHOWNA);
     st.Pump();
     Canvas covered(rect.right - rect.left, rect.bottom - rect.top);
     SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(covered.dc()), kAll);
@@ -49,7 +49,7 @@ TEST_F(PrintTree, CoveredTreePrintsAsItLookedUncovered) {
     for (int y = 0; y < rect.bottom - rect.top; ++y)
         for (int x = 0; x < rect.right - rect.left; ++x) differ += covered.At(x, y) != before.At(x, y);
     EXPECT_EQ(differ, 0);
-    EXPECT_EQ(st.Screen(50, 50), RGB(9, 9, 9));
+    EXPECT_EQ(st.ScreenPixel(50, 50), RGB(9, 9, 9));
 }
 
 TEST_F(PrintTree, FlagsChooseTheParts) {
@@ -90,9 +90,9 @@ TEST_F(PrintTree, FlagsChooseTheParts) {
 
 TEST_F(PrintTree, OwnedPopupsPrintWithPrfOwned) {
     Painter popupP{RGB(128, 0, 128)};
-    ShowWindow(st.Make(popupP, WS_POPUP | WS_BORDER, {100, 20, 140, 50}, form), SW_SHOWNA);
+    ShowWindow(MakeWindow(popupP, WS_POPUP | WS_BORDER, {100, 20, 140, 50}, form), SW_SHOWNA);
     st.Pump();
-    ASSERT_EQ(st.Screen(120, 30), RGB(128, 0, 128));
+    ASSERT_EQ(st.ScreenPixel(120, 30), RGB(128, 0, 128));
     Canvas without(rect.right - rect.left, rect.bottom - rect.top);
     SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(without.dc()), kAll);
     EXPECT_NE(without.At(120 - rect.left, 30 - rect.top), RGB(128, 0, 128));
@@ -124,7 +124,7 @@ TEST_F(PrintTree, PrintLeavesTheDcStateAsItWas) {
     HRGN probe = gdi::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(gdi::GetClipRgn(c.dc(), probe), 0) << "no clip left behind";
     gdi::DeleteObject(probe);
-    EXPECT_EQ(c.At(0, 0), st.Screen(rect.left, rect.top)) << "drawn at the DC's origin";
+    EXPECT_EQ(c.At(0, 0), st.ScreenPixel(rect.left, rect.top)) << "drawn at the DC's origin";
     EXPECT_EQ(c.At(-3, -4), kSentinel);
 }
 

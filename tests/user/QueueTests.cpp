@@ -22,7 +22,7 @@ std::vector<UINT> Drain(UINT min = 0, UINT max = 0, int limit = 50) {
 TEST(Queue, PostedThenPaintThenTimer) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
     st.Pump();
     ASSERT_EQ(SetTimer(w, 7, 50, nullptr), 7u);
     st.clock.AdvanceMs(60);
@@ -35,8 +35,8 @@ TEST(Queue, PostedThenPaintThenTimer) {
 TEST(Queue, RangeFilterOfPaintYieldsOnlyPaints) {
     Stage st;
     Painter a, b;
-    HWND wa = st.Make(a, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
-    HWND wb = st.Make(b, WS_POPUP | WS_VISIBLE, {30, 0, 50, 20});
+    HWND wa = MakeWindow(a, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND wb = MakeWindow(b, WS_POPUP | WS_VISIBLE, {30, 0, 50, 20});
     st.Pump();
     SetTimer(wa, 1, 10, nullptr);
     st.clock.AdvanceMs(20);
@@ -63,7 +63,7 @@ TEST(Queue, PaintThatDoesNotValidateKeepsComing) {
     Stage st;
     Painter p;
     p.validates = false;
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
     EXPECT_EQ(Drain(WM_PAINT, WM_PAINT, 5).size(), 5u);
     ValidateRect(w, nullptr);
     EXPECT_TRUE(Drain(WM_PAINT, WM_PAINT, 5).empty());
@@ -72,7 +72,7 @@ TEST(Queue, PaintThatDoesNotValidateKeepsComing) {
 TEST(Queue, TimersAreCoalescedAndRescheduledFromWhenTaken) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP, {0, 0, 20, 20});
     SetTimer(w, 1, 100, nullptr);
     st.clock.AdvanceMs(99);
     EXPECT_TRUE(Drain().empty());
@@ -91,7 +91,7 @@ TEST(Queue, TimersAreCoalescedAndRescheduledFromWhenTaken) {
 TEST(Queue, SetTimerFailsAtTheLimitAndResettingDoesNotCount) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP, {0, 0, 20, 20});
     st.desktop.SetTimerLimit(2);
     EXPECT_EQ(SetTimer(w, 1, 100, nullptr), 1u);
     EXPECT_EQ(SetTimer(w, 2, 100, nullptr), 2u);
@@ -140,7 +140,7 @@ TEST(Queue, GetMessageThrowsWhenNothingCanWakeIt) {
 TEST(Queue, WaitMessageReturnsOnceSomethingIsThere) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP, {0, 0, 20, 20});
     SetTimer(w, 1, 40, nullptr);
     EXPECT_TRUE(WaitMessage());
     EXPECT_EQ(st.clock.Peek(), 40'000'000);
@@ -158,7 +158,7 @@ TEST(Queue, WaitMessageReturnsOnceSomethingIsThere) {
 TEST(Queue, QuitComesAfterPostedMessages) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP, {0, 0, 20, 20});
     PostQuitMessage(3);
     PostMessage(w, WM_APP_PING, 0, 0);
     MSG m;
@@ -172,7 +172,7 @@ TEST(Queue, QuitComesAfterPostedMessages) {
 TEST(Queue, SendMessageCallsTheProcedureAtOnce) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP, {0, 0, 20, 20});
     p.log.clear();
     SendMessage(w, WM_APP_PING, 0, 0);
     EXPECT_EQ(p.log, (std::vector<UINT>{WM_APP_PING}));
@@ -182,8 +182,8 @@ TEST(Queue, SendMessageCallsTheProcedureAtOnce) {
 TEST(Queue, KeysGoToTheFocusWithTheirModifierState) {
     Stage st;
     Painter formP, childP;
-    HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
-    HWND child = st.Make(childP, WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, form);
+    HWND form = MakeWindow(formP, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    HWND child = MakeWindow(childP, WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, form);
     EXPECT_EQ(GetActiveWindow(), form);
     EXPECT_EQ(GetFocus(), form);
     st.host.Inject(host::KeyDownEvent(host::vk::Escape, {.shift = true}));
@@ -211,8 +211,8 @@ TEST(Queue, KeysGoToTheFocusWithTheirModifierState) {
 TEST(Queue, MouseGoesToTheWindowUnderThePointerInClientCoordinates) {
     Stage st;
     Painter formP, childP;
-    HWND form = st.Make(formP, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 70, 50});
-    HWND child = st.Make(childP, WS_CHILD | WS_VISIBLE, {20, 10, 40, 30}, form);
+    HWND form = MakeWindow(formP, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 10, 70, 50});
+    HWND child = MakeWindow(childP, WS_CHILD | WS_VISIBLE, {20, 10, 40, 30}, form);
     st.Pump();
     st.host.Inject(host::MouseEvent(host::InputEvent::Kind::MouseDown, 35, 25));
     MSG m;
@@ -258,7 +258,7 @@ TEST(Queue, CursorOfTheWindowUnderThePointerDecidesItsVisibility) {
     Stage st;
     ASSERT_NO_FATAL_FAILURE(RegisterCursorClass());
     Painter p;
-    st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});  // class cursor: the arrow
+    MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});  // class cursor: the arrow
     CreateWindowEx(0, "NoCursor", "", WS_POPUP | WS_VISIBLE, 40, 0, 40, 40, nullptr, 0, nullptr);
     g_choice = nullptr;
     st.host.Inject(host::MouseEvent(host::InputEvent::Kind::MouseMove, 50, 10));
@@ -293,8 +293,8 @@ TEST(Queue, WindowAppearingUnderAStillPointerChoosesTheCursor) {
 TEST(Queue, SystemCloseBecomesWmCloseToTheActiveWindow) {
     Stage st;
     Painter a, b;
-    HWND wa = st.Make(a, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
-    HWND wb = st.Make(b, WS_POPUP | WS_VISIBLE, {30, 0, 50, 20});
+    HWND wa = MakeWindow(a, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND wb = MakeWindow(b, WS_POPUP | WS_VISIBLE, {30, 0, 50, 20});
     ASSERT_EQ(GetActiveWindow(), wb);
     st.host.Inject(host::QuitEvent());
     st.Pump();
@@ -307,7 +307,7 @@ TEST(Queue, SystemCloseBecomesWmCloseToTheActiveWindow) {
 TEST(Queue, QueueStatusReportsWhatIsWaiting) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
     st.Pump();
     EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
     PostMessage(w, WM_APP_PING, 0, 0);

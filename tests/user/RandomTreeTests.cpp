@@ -62,7 +62,7 @@ int Mismatches(Stage& st, HWND w, bool whole) {
     int bad = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            bad += (st.Screen(x, y) == RGB(255, 255, 255)) != Reference(w, {x, y}, whole);
+            bad += (st.ScreenPixel(x, y) == RGB(255, 255, 255)) != Reference(w, {x, y}, whole);
     return bad;
 }
 
@@ -92,7 +92,7 @@ public:
             if (Pick(0, 1)) style |= WS_CLIPSIBLINGS;
             if (Pick(0, 1)) style |= WS_CLIPCHILDREN;
             if (Pick(0, 3) == 0) style |= WS_BORDER;
-            windows.push_back(st.Make(*painters.back(), style, RandomRect(), parent));
+            windows.push_back(MakeWindow(*painters.back(), style, RandomRect(), parent));
             ASSERT_NE(windows.back(), nullptr);
         }
     }
@@ -131,7 +131,7 @@ public:
         st.Pump();
     }
 
-    Stage st{SmallScreen(base::PixelFormat::Bgrx32, 32, kW, kH)};
+    Stage st{TestScreen(base::PixelFormat::Bgrx32, 32, kW, kH)};
     std::vector<std::unique_ptr<Painter>> painters;  // after st: they let go of the windows first
     std::vector<HWND> windows;
 
@@ -161,7 +161,7 @@ TEST(RandomTree, DcClippingMatchesTheReferenceThroughRandomChanges) {
 std::vector<COLORREF> Snapshot(Stage& st) {
     std::vector<COLORREF> px;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) px.push_back(st.Screen(x, y));
+        for (int x = 0; x < kW; ++x) px.push_back(st.ScreenPixel(x, y));
     return px;
 }
 

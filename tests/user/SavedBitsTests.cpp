@@ -23,7 +23,7 @@ struct Frozen {
         wc.lpfnWndProc = TestProc;
         RegisterClass(wc);
         frozenP.freeze = true;
-        frozen = st.Make(frozenP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
+        frozen = MakeWindow(frozenP, WS_POPUP | WS_VISIBLE, {0, 0, 80, 60});
         st.Pump();
         // What the frozen window keeps showing.
         HDC screen = GetDC(nullptr);
@@ -42,13 +42,13 @@ struct Frozen {
     int PutBack() {
         int n = 0;
         for (int y = kPopup.top; y < kPopup.bottom; ++y)
-            for (int x = kPopup.left; x < kPopup.right; ++x) n += st.Screen(x, y) == Pattern(x, y);
+            for (int x = kPopup.left; x < kPopup.right; ++x) n += st.ScreenPixel(x, y) == Pattern(x, y);
         return n;
     }
     int Ghost() {
         int n = 0;
         for (int y = kPopup.top; y < kPopup.bottom; ++y)
-            for (int x = kPopup.left; x < kPopup.right; ++x) n += st.Screen(x, y) == kPopupColor;
+            for (int x = kPopup.left; x < kPopup.right; ++x) n += st.ScreenPixel(x, y) == kPopupColor;
         return n;
     }
 
@@ -82,7 +82,7 @@ TEST(SavedBits, AWindowThatGoesGivesBackWhatItCoveredUnlessSomethingBeneathChang
         {"a window shown beneath", true,
          [](Frozen& f) {
              f.otherP.freeze = true;
-             HWND other = f.st.Make(f.otherP, WS_POPUP, {30, 20, 40, 30});
+             HWND other = MakeWindow(f.otherP, WS_POPUP, {30, 20, 40, 30});
              SetWindowPos(other, f.popup, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
          },
          destroy, false},
@@ -128,7 +128,7 @@ TEST(SavedBits, StackedWindowsEachGiveBackTheirOwn) {
     // The lower popup is whole again where the upper one lay.
     EXPECT_EQ(f.Ghost(), kPopup.width() * kPopup.height());
     for (int y = 20; y < 50; ++y)
-        for (int x = 60; x < 70; ++x) ASSERT_EQ(f.st.Screen(x, y), Pattern(x, y)) << x << "," << y;
+        for (int x = 60; x < 70; ++x) ASSERT_EQ(f.st.ScreenPixel(x, y), Pattern(x, y)) << x << "," << y;
 }
 
 TEST(SavedBits, NoObjectIsLeftBehind) {

@@ -19,13 +19,13 @@ class EditElement : public ::testing::TestWithParam<Depth> {};
 // The two rings, pixel for pixel, on the screen's own format: the interior and what lies
 // outside the rectangle keep the sentinel.
 TEST_P(EditElement, DrawsABorderRingAndAFillRingAndLeavesTheInsideAlone) {
-    Stage st(SmallScreen(GetParam().storage, GetParam().bits));
+    Stage st(TestScreen(GetParam().storage, GetParam().bits));
     HTHEME theme = OpenThemeData(nullptr, "Edit");
     ASSERT_NE(theme, nullptr);
     COLORREF border = 0, fill = 0;
     ASSERT_EQ(GetThemeColor(theme, EP_EDITTEXT, ETS_NORMAL, TMT_BORDERCOLOR, &border), base::S_OK);
     ASSERT_EQ(GetThemeColor(theme, EP_EDITTEXT, ETS_NORMAL, TMT_FILLCOLOR, &fill), base::S_OK);
-    EXPECT_NE(st.Stored(border), st.Stored(fill));
+    EXPECT_NE(st.StoredColor(border), st.StoredColor(fill));
 
     Canvas c(14, 12);
     const COLORREF sentinel = c.At(0, 0);
@@ -36,7 +36,7 @@ TEST_P(EditElement, DrawsABorderRingAndAFillRingAndLeavesTheInsideAlone) {
             const bool inRect = base::PtInRect(r, {x, y});
             const bool outerRing = inRect && !base::PtInRect(base::InflateRect(r, -1, -1), {x, y});
             const bool innerRing = inRect && !outerRing && !base::PtInRect(base::InflateRect(r, -2, -2), {x, y});
-            const COLORREF want = outerRing ? st.Stored(border) : innerRing ? st.Stored(fill) : sentinel;
+            const COLORREF want = outerRing ? st.StoredColor(border) : innerRing ? st.StoredColor(fill) : sentinel;
             EXPECT_EQ(c.At(x, y), want) << x << "," << y;
         }
     CloseThemeData(theme);

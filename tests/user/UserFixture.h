@@ -1,20 +1,16 @@
 #pragma once
-// A desktop on a headless host with a simulated clock, and a test window class whose windows
-// paint (or refuse to paint) as their Painter says, logging the messages they receive.
+// A test window class on the common stage: its windows paint (or refuse to paint) as their
+// Painter says and log the messages they receive.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "platform/base/Clock.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/host/Events.h"
-#include "platform/host/headless/HeadlessHost.h"
-#include "platform/user/Desktop.h"
 #include "platform/user/User.h"
-#include "tests/support/ScreenColors.h"
+#include "tests/support/Stage.h"
 
 namespace user::test {
 
@@ -87,63 +83,28 @@ inline LRESULT TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-inline host::ScreenSpec SmallScreen(base::PixelFormat f = base::PixelFormat::Bgrx32, int bits = 32, int width = 80,
-                                    int height = 60) {
-    host::ScreenSpec s;
-    s.width = width;
-    s.height = height;
-    s.storage = f;
-    s.bitsPixel = bits;
-    return s;
+using support::Stage;
+using support::TestScreen;
+
+// Registers the test class with the current desktop unless it is there already.
+inline void RegisterTestClass() {
+    WNDCLASS known;
+    if (GetClassInfo(kTestClass, &known)) return;
+    WNDCLASS wc;
+    wc.lpszClassName = kTestClass;
+    wc.lpfnWndProc = TestProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClass(wc);
 }
 
-class Stage {
-public:
-    explicit Stage(host::ScreenSpec spec = SmallScreen(), std::optional<COLORREF> desktopColor = std::nullopt)
-        : clockScope(clock), host(spec, desktopColor), desktop(host) {
-        WNDCLASS wc;
-        wc.lpszClassName = kTestClass;
-        wc.lpfnWndProc = TestProc;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        RegisterClass(wc);
-        // The desktop background, painted once so tests start from a known screen.
-        Pump();
-    }
-
-    HWND Make(Painter& p, DWORD style, RECT r, HWND parent = nullptr, DWORD ex = 0) {
-        p.windows.push_back(nullptr);
-        HWND w = CreateWindowEx(ex, kTestClass, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, 0, &p);
-        p.windows.back() = w;
-        return w;
-    }
-
-    // Dispatches whatever is waiting (paints included) until the queue is empty.
-    int Pump(int limit = 1000) {
-        MSG m;
-        int n = 0;
-        while (n < limit && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-            ++n;
-        }
-        EXPECT_LT(n, limit) << "the queue never ran dry";
-        return n;
-    }
-
-    COLORREF Screen(int x, int y) {
-        const gdi::Bitmap& s = desktop.Screen();
-        const std::uint8_t* p = s.Row(y) + std::size_t(x) * 4;
-        return RGB(p[2], p[1], p[0]);
-    }
-    // The screen pixel in any of the screen formats, and what the screen holds for a colour.
-    COLORREF Pixel(int x, int y) { return screen_colors::ScreenPixel(x, y); }
-    COLORREF Stored(COLORREF c) { return screen_colors::StoredColor(c); }
-
-    base::SimulatedClock clock;
-    base::ClockScope clockScope;
-    host::HeadlessHost host;
-    Desktop desktop;
-};
+// A window of the test class, painted as `p` says.
+inline HWND MakeWindow(Painter& p, DWORD style, RECT r, HWND parent = nullptr, DWORD ex = 0) {
+    RegisterTestClass();
+    p.windows.push_back(nullptr);
+    HWND w = CreateWindowEx(ex, kTestClass, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, 0, &p);
+    p.windows.back() = w;
+    return w;
+}
 
 constexpr COLORREF kSentinel = RGB(7, 7, 7);
 
@@ -172,7 +133,7 @@ public:
         int n = 0;
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
-                if (At(x, y) != st.Screen(origin.x + x, origin.y + y)) ++n;
+                if (At(x, y) != st.ScreenPixel(origin.x + x, origin.y + y)) ++n;
         return n;
     }
 

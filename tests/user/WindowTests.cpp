@@ -20,7 +20,7 @@ std::vector<UINT> Only(const std::vector<UINT>& log, std::initializer_list<UINT>
 TEST(Window, CreationSendsTheWin32SequenceAndRefusalFails) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Only(p.log, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}),
               (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
@@ -45,9 +45,9 @@ TEST(Window, DestructionGoesDownTheTreeAndChildrenGoFirst) {
     Stage st;
     std::vector<std::pair<char, UINT>> order;
     Painter a, b, c;
-    HWND wa = st.Make(a, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
-    HWND wb = st.Make(b, WS_CHILD | WS_VISIBLE, {0, 0, 20, 20}, wa);
-    HWND wc = st.Make(c, WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, wb);
+    HWND wa = MakeWindow(a, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    HWND wb = MakeWindow(b, WS_CHILD | WS_VISIBLE, {0, 0, 20, 20}, wa);
+    HWND wc = MakeWindow(c, WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, wb);
     a.log.clear(), b.log.clear(), c.log.clear();
     EXPECT_TRUE(DestroyWindow(wa));
     EXPECT_FALSE(IsWindow(wa) || IsWindow(wb) || IsWindow(wc));
@@ -70,7 +70,7 @@ TEST_P(FrameStyles, ClientAreaFollowsTheFrame) {
     Stage st;
     Painter p;
     const FrameCase& k = GetParam();
-    HWND w = st.Make(p, WS_POPUP | k.style, {0, 0, 100, 80}, nullptr, k.ex);
+    HWND w = MakeWindow(p, WS_POPUP | k.style, {0, 0, 100, 80}, nullptr, k.ex);
     RECT c;
     GetClientRect(w, &c);
     EXPECT_EQ(c, (RECT{0, 0, k.client.right - k.client.left, k.client.bottom - k.client.top}));
@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Window, ZOrderBandsAndInsertAfter) {
     Stage st;
     Painter pa, pb, pc;
-    HWND a = st.Make(pa, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
-    HWND b = st.Make(pb, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
-    HWND c = st.Make(pc, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, nullptr, WS_EX_TOPMOST);
+    HWND a = MakeWindow(pa, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    HWND b = MakeWindow(pb, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    HWND c = MakeWindow(pc, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, nullptr, WS_EX_TOPMOST);
     EXPECT_EQ(EnumTopLevelWindows(), (std::vector<HWND>{c, b, a}));
     SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(EnumTopLevelWindows(), (std::vector<HWND>{c, a, b})) << "topmost windows stay in front";
@@ -124,9 +124,9 @@ TEST(Window, ZOrderBandsAndInsertAfter) {
 TEST(Window, RelationsVisibilityAndOwners) {
     Stage st;
     Painter pf, pc, pp;
-    HWND form = st.Make(pf, WS_POPUP, {0, 0, 40, 40});
-    HWND child = st.Make(pc, WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, form);
-    HWND popup = st.Make(pp, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, child);
+    HWND form = MakeWindow(pf, WS_POPUP, {0, 0, 40, 40});
+    HWND child = MakeWindow(pc, WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, form);
+    HWND popup = MakeWindow(pp, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, child);
     EXPECT_EQ(GetParent(child), form);
     EXPECT_EQ(GetParent(popup), form) << "a popup's owner is the top-level window";
     EXPECT_EQ(GetWindow(popup, GW_OWNER), form);
@@ -138,7 +138,7 @@ TEST(Window, RelationsVisibilityAndOwners) {
     EXPECT_TRUE(IsWindowVisible(child));
     EXPECT_EQ(EnumTopLevelWindows().front(), popup) << "owned windows stay above their owner";
 
-    HWND other = st.Make(pp, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    HWND other = MakeWindow(pp, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
     EXPECT_EQ(SetParent(child, other), form);
     EXPECT_EQ(GetParent(child), other);
     EXPECT_EQ(SetParent(other, child), nullptr) << "no cycles";
@@ -150,9 +150,9 @@ TEST(Window, RelationsVisibilityAndOwners) {
 TEST(Window, CoordinatesAndHitTesting) {
     Stage st;
     Painter pf, pc, pd;
-    HWND form = st.Make(pf, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 5, 70, 55});
-    HWND child = st.Make(pc, WS_CHILD | WS_VISIBLE, {20, 10, 40, 30}, form);
-    HWND off = st.Make(pd, WS_CHILD | WS_VISIBLE | WS_DISABLED, {0, 0, 5, 5}, form);
+    HWND form = MakeWindow(pf, WS_POPUP | WS_VISIBLE | WS_BORDER, {10, 5, 70, 55});
+    HWND child = MakeWindow(pc, WS_CHILD | WS_VISIBLE, {20, 10, 40, 30}, form);
+    HWND off = MakeWindow(pd, WS_CHILD | WS_VISIBLE | WS_DISABLED, {0, 0, 5, 5}, form);
     RECT r;
     GetWindowRect(child, &r);
     EXPECT_EQ(r, (RECT{31, 16, 51, 36}));
@@ -182,6 +182,7 @@ TEST(Window, CoordinatesAndHitTesting) {
 
 TEST(Window, TextClassNameAndWindowData) {
     Stage st;
+    RegisterTestClass();
     Painter p;
     HWND w = CreateWindowEx(0, kTestClass, "Form1", WS_POPUP, 0, 0, 10, 10, nullptr, 0, &p);
     p.windows.push_back(w);
@@ -211,9 +212,9 @@ TEST(Window, TextClassNameAndWindowData) {
 TEST(Window, ActivationAndFocusMessages) {
     Stage st;
     Painter pa, pb, pc;
-    HWND a = st.Make(pa, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
-    HWND child = st.Make(pc, WS_CHILD | WS_VISIBLE, {0, 0, 5, 5}, a);
-    HWND b = st.Make(pb, WS_POPUP, {0, 0, 10, 10});
+    HWND a = MakeWindow(pa, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    HWND child = MakeWindow(pc, WS_CHILD | WS_VISIBLE, {0, 0, 5, 5}, a);
+    HWND b = MakeWindow(pb, WS_POPUP, {0, 0, 10, 10});
     EXPECT_EQ(GetActiveWindow(), a);
     ShowWindow(b, SW_SHOWNA);
     EXPECT_EQ(GetActiveWindow(), a) << "SW_SHOWNA does not activate";
@@ -236,7 +237,7 @@ TEST(Window, ActivationAndFocusMessages) {
 TEST(Window, MinimizeMaximizeRestore) {
     Stage st;
     Painter p{RGB(0, 255, 0)};
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {10, 10, 30, 30});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {10, 10, 30, 30});
     st.Pump();
     ShowWindow(w, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(IsZoomed(w));
@@ -244,39 +245,31 @@ TEST(Window, MinimizeMaximizeRestore) {
     GetWindowRect(w, &r);
     EXPECT_EQ(r, (RECT{0, 0, 80, 60}));
     st.Pump();
-    EXPECT_EQ(st.Screen(70, 50), RGB(0, 255, 0));
+    EXPECT_EQ(st.ScreenPixel(70, 50), RGB(0, 255, 0));
     ShowWindow(w, SW_MINIMIZE);
     EXPECT_TRUE(IsIconic(w));
     st.Pump();
-    EXPECT_EQ(st.Screen(70, 50), DesktopColor()) << "a minimized window leaves the screen";
+    EXPECT_EQ(st.ScreenPixel(70, 50), DesktopColor()) << "a minimized window leaves the screen";
     ShowWindow(w, SW_RESTORE);
     EXPECT_FALSE(IsIconic(w) || IsZoomed(w));
     GetWindowRect(w, &r);
     EXPECT_EQ(r, (RECT{10, 10, 30, 30}));
     st.Pump();
-    EXPECT_EQ(st.Screen(20, 20), RGB(0, 255, 0));
+    EXPECT_EQ(st.ScreenPixel(20, 20), RGB(0, 255, 0));
 }
 
 TEST(Window, DesktopDestroysRemainingWindowsAndRestoresThePreviousOne) {
-    base::SimulatedClock clock;
-    base::ClockScope scope(clock);
-    host::HeadlessHost outerHost(SmallScreen());
-    Desktop outer(outerHost);
+    Stage outer;
     Painter p;
     {
-        host::HeadlessHost innerHost(SmallScreen(base::PixelFormat::Bgrx32, 32, 20, 10));
-        Desktop inner(innerHost);
-        EXPECT_EQ(&CurrentDesktop(), &inner);
+        Stage inner(TestScreen(base::PixelFormat::Bgrx32, 32, 20, 10));
+        EXPECT_EQ(&CurrentDesktop(), &inner.desktop);
         EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 20);
-        WNDCLASS wc;
-        wc.lpszClassName = kTestClass;
-        wc.lpfnWndProc = TestProc;
-        RegisterClass(wc);
-        CreateWindowEx(0, kTestClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5, nullptr, 0, &p);
+        MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 5, 5});
         p.log.clear();
     }
     EXPECT_EQ(Only(p.log, {WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
-    EXPECT_EQ(&CurrentDesktop(), &outer);
+    EXPECT_EQ(&CurrentDesktop(), &outer.desktop);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 80);
 }
 
@@ -294,7 +287,7 @@ TEST(Window, WithoutADesktopHandlesAreUnknownAndOtherCallsThrow) {
 TEST(Window, ScrollBarState) {
     Stage st;
     Painter p;
-    HWND w = st.Make(p, WS_POPUP | WS_VISIBLE, {0, 0, 60, 40});
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 60, 40});
     RECT c;
     ShowScrollBar(w, SB_VERT, true);
     GetClientRect(w, &c);

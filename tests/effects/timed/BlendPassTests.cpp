@@ -7,12 +7,12 @@
 #include "capture/Bitmaps.h"
 #include "effects/teBlend.h"
 #include "effects/kernels/teBlndWk.h"
-#include "tests/support/Stage.h"
+#include "tests/support/TransitionPass.h"
 
 namespace {
 
 using namespace effects;
-using stage::Stage;
+using support::Stage;
 using base::PixelFormat;
 
 constexpr int W = 13, H = 11;  // sides that are not multiples of 8
@@ -21,10 +21,11 @@ base::COLORREF Before(int x, int y) { return base::RGB(std::uint8_t(x * 19), std
 base::COLORREF After(int x, int y) { return base::RGB(250, std::uint8_t(255 - x * 7), std::uint8_t(y * 11)); }
 
 struct BlendStage {
-    BlendStage(PixelFormat storage, int bits) : stage(storage, bits), effect(nullptr) {
-        window = stage::PlaceRenderWindow(effect, {5, 3, 5 + W, 3 + H});
-        src = stage::MakeImage(W, H, Before);
-        dst = stage::MakeImage(W, H, After);
+    BlendStage(PixelFormat storage, int bits) : stage(support::PassScreen(storage, bits)), effect(nullptr) {
+        support::ReadyForPasses(stage);
+        window = support::PlaceRenderWindow(effect, {5, 3, 5 + W, 3 + H});
+        src = support::ScreenBitmap(W, H, Before);
+        dst = support::ScreenBitmap(W, H, After);
         if (effect.WorkOnSrcImage()) {
             work = src.get();
         } else {
@@ -41,10 +42,10 @@ struct BlendStage {
         const auto* p = capture::PixelBlock(b, H);
         return {p, p + bytes};
     }
-    bool ScreenShowsAfter() const {
+    bool ScreenShowsAfter() {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                if (stage::ScreenPixel(5 + x, 3 + y) != gdi::GetPixel(dst->Canvas().Handle(), x, y)) return false;
+                if (stage.ScreenPixel(5 + x, 3 + y) != gdi::GetPixel(dst->Canvas().Handle(), x, y)) return false;
         return true;
     }
 
@@ -222,7 +223,8 @@ TEST(BlendFrame, IdenticalImagesGiveAHundredPerCentAndAnUnchangedFrame) {
 }
 
 TEST(BlendTransition, DescribesItselfAndNeedsAWorkBitmap) {
-    Stage s;
+    Stage s{support::PassScreen()};
+    support::ReadyForPasses(s);
     TBlendTransition effect(nullptr);
     EXPECT_EQ(effect.GetDescription(), "Alpha blend");
     EXPECT_TRUE(effect.NeedWorkBitmap());

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "effects/teTimed.h"
-#include "tests/support/Stage.h"
+#include "tests/support/TransitionPass.h"
 
 namespace {
 
 using namespace effects;
-using stage::Stage;
+using support::Stage;
 
 // Draws nothing; records each frame's step and the time it was asked for, and lets a test give
 // every frame a cost in simulated time.
@@ -43,11 +43,12 @@ private:
 
 struct Pass {
     explicit Pass(int steps, int ms) : effect(stage, steps) {
+        support::ReadyForPasses(stage);
         effect.SetMilliseconds(ms);
-        window = stage::PlaceRenderWindow(effect, {0, 0, 16, 8});
-        src = stage::MakeImage(16, 8, [](int, int) { return base::RGB(0, 0, 0); });
-        dst = stage::MakeImage(16, 8, [](int x, int) { return base::RGB(std::uint8_t(x * 10), 200, 30); });
-        work = stage::MakeImage(16, 8, [](int, int) { return base::RGB(0, 0, 0); });
+        window = support::PlaceRenderWindow(effect, {0, 0, 16, 8});
+        src = support::ScreenBitmap(16, 8, [](int, int) { return base::RGB(0, 0, 0); });
+        dst = support::ScreenBitmap(16, 8, [](int x, int) { return base::RGB(std::uint8_t(x * 10), 200, 30); });
+        work = support::ScreenBitmap(16, 8, [](int, int) { return base::RGB(0, 0, 0); });
         data = std::make_unique<transitions::TTETransitionData>(16, 8, src.get(), dst.get(), work.get(), window->Canvas(),
                                                                capture::ScreenPixelFormat(false));
         stage.host.ClearPresents();
@@ -56,14 +57,14 @@ struct Pass {
     void Run() { effect.RenderTransition(*data); }
     // The simulated clock, in milliseconds.
     double NowMs() const { return double(stage.clock.Peek()) / 1e6; }
-    bool ShowsDst() const {
+    bool ShowsDst() {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x)
-                if (stage::ScreenPixel(x, y) != base::RGB(std::uint8_t(x * 10), 200, 30)) return false;
+                if (stage.ScreenPixel(x, y) != base::RGB(std::uint8_t(x * 10), 200, 30)) return false;
         return true;
     }
 
-    Stage stage;
+    Stage stage{support::PassScreen()};
     Recorder effect;
     transitions::TTERenderWindow* window;
     std::unique_ptr<vcl::TBitmap> src, dst, work;

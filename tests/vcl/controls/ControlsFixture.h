@@ -23,16 +23,12 @@ inline const Depth kDepth32{base::PixelFormat::Bgrx32, 32};
 inline const Depth kDepth16{base::PixelFormat::Rgb565, 16};
 inline const Depth kDepth8{base::PixelFormat::Indexed8, 8};
 
-inline host::ScreenSpec DepthScreen(Depth d, int w = 160, int h = 120) {
-    host::ScreenSpec s = TestScreen(w, h);
-    s.storage = d.storage;
-    s.bitsPixel = d.bits;
-    return s;
-}
+inline host::ScreenSpec DepthScreen(Depth d, int w = 160, int h = 120) { return support::TestScreen(d.storage, d.bits, w, h); }
 
 class ControlsStage {
 public:
     explicit ControlsStage(Depth d = kDepth32, int w = 160, int h = 120) : stage(DepthScreen(d, w, h)) {
+        stage.AnswerMessageBoxes();
         app.CreateForm(TForm::StaticClass(), form);
         form->SetBorderStyle(TFormBorderStyle::bsNone);
         form->SetColor(clTeal);
@@ -51,12 +47,12 @@ public:
         form->Show();
         stage.Pump();
     }
-    base::COLORREF Pixel(int x, int y) { return screen_colors::ScreenPixel(x, y); }
-    base::COLORREF Stored(base::COLORREF c) { return screen_colors::StoredColor(c); }
+    base::COLORREF Pixel(int x, int y) { return stage.ScreenPixel(x, y); }
+    base::COLORREF Stored(base::COLORREF c) { return stage.StoredColor(c); }
     base::COLORREF Stored(TColor c) { return Stored(ColorToRGB(c)); }
     base::COLORREF System(int index) { return Stored(gdi::GetSysColor(index)); }
 
-    VclStage stage;
+    support::Stage stage;
     TApplication app;
     TScreen screen;
     TForm* form = nullptr;

@@ -214,7 +214,7 @@ TEST_F(ControlTest, PaintWithADcPaintsGraphicChildrenIntoIt) {
         EXPECT_EQ(org, (base::POINT{0, 0}));
     }
     // Nothing reached the screen: the form was never shown.
-    EXPECT_NE(stage.Screen(6, 5), base::RGB(255, 0, 0));
+    EXPECT_NE(stage.ScreenPixel(6, 5), base::RGB(255, 0, 0));
 }
 
 // Painting straight onto the screen and through a bitmap (DoubleBuffered) show the same.
@@ -226,14 +226,14 @@ TEST_P(ShownFormTest, PaintsItsChildrenOnScreen) {
     auto* red = AddChild<TSwatchControl>(5, 4, 10, 6);
     form->Show();
     stage.Pump();
-    EXPECT_EQ(stage.Screen(0, 0), base::RGB(0, 0, 255));
-    EXPECT_EQ(stage.Screen(5, 4), base::RGB(255, 0, 0));
-    EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.ScreenPixel(0, 0), base::RGB(0, 0, 255));
+    EXPECT_EQ(stage.ScreenPixel(5, 4), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.ScreenPixel(14, 9), base::RGB(255, 0, 0));
     red->fill = clYellow;
     red->Invalidate();
     stage.Pump();
-    EXPECT_EQ(stage.Screen(14, 9), base::RGB(255, 255, 0));
-    EXPECT_EQ(stage.Screen(15, 10), base::RGB(0, 0, 255));
+    EXPECT_EQ(stage.ScreenPixel(14, 9), base::RGB(255, 255, 0));
+    EXPECT_EQ(stage.ScreenPixel(15, 10), base::RGB(0, 0, 255));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffering, ShownFormTest, ::testing::Values(false, true),
@@ -244,10 +244,10 @@ TEST_F(ControlTest, CustomControlPaintsOnItsCanvasOnScreenAndIntoAHandedInDc) {
     auto* painted = AddChild<TPainted>(10, 10, 20, 10);
     form->Show();
     stage.Pump();
-    EXPECT_EQ(stage.Screen(9, 9), base::RGB(0, 0, 255));
-    EXPECT_EQ(stage.Screen(10, 10), base::RGB(0, 255, 0));
-    EXPECT_EQ(stage.Screen(11, 11), base::RGB(255, 0, 0));
-    EXPECT_EQ(stage.Screen(29, 19), base::RGB(0, 255, 0));
+    EXPECT_EQ(stage.ScreenPixel(9, 9), base::RGB(0, 0, 255));
+    EXPECT_EQ(stage.ScreenPixel(10, 10), base::RGB(0, 255, 0));
+    EXPECT_EQ(stage.ScreenPixel(11, 11), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.ScreenPixel(29, 19), base::RGB(0, 255, 0));
     EXPECT_EQ(user::GetClassName(painted->Handle()), "TPainted");
 
     {
@@ -335,9 +335,9 @@ TEST_F(ControlTest, BorderBandIsFilledWithTheBrush) {
     box->SetBorderWidth(3);
     form->Show();
     stage.Pump();
-    EXPECT_EQ(stage.Screen(10, 10), base::RGB(255, 0, 0));  // the band
-    EXPECT_EQ(stage.Screen(12, 30), base::RGB(255, 0, 0));
-    EXPECT_EQ(stage.Screen(9, 9), base::RGB(0, 0, 0));  // the form around it
+    EXPECT_EQ(stage.ScreenPixel(10, 10), base::RGB(255, 0, 0));  // the band
+    EXPECT_EQ(stage.ScreenPixel(12, 30), base::RGB(255, 0, 0));
+    EXPECT_EQ(stage.ScreenPixel(9, 9), base::RGB(0, 0, 0));  // the form around it
 }
 
 
@@ -376,7 +376,7 @@ TEST_F(ControlTest, PrintedFrameEqualsTheFrameOnScreen) {
             for (int x = 0; x < window.width(); ++x) {
                 if (base::PtInRect(client, {x, y})) continue;
                 ++frame;
-                differ += gdi::GetPixel(mem.dc, x, y) != stage.Screen(window.left + x, window.top + y);
+                differ += gdi::GetPixel(mem.dc, x, y) != stage.ScreenPixel(window.left + x, window.top + y);
             }
         EXPECT_GT(frame, 0);
         EXPECT_EQ(differ, 0);

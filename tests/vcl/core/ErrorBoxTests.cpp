@@ -66,10 +66,10 @@ TEST_F(VclTest, HandleExceptionShowsTheBoxOncePerError) {
     } catch (...) {
         app.HandleException(nullptr);
     }
-    ASSERT_EQ(stage.boxes.size(), 2u);
-    EXPECT_EQ(stage.boxes[0].caption, "Viewer");
-    EXPECT_EQ(stage.boxes[0].text, "Invalid filename.");
-    EXPECT_EQ(stage.boxes[1].text, "plain runtime error.");
+    ASSERT_EQ(stage.answered.size(), 2u);
+    EXPECT_EQ(stage.answered[0].caption, "Viewer");
+    EXPECT_EQ(stage.answered[0].text, "Invalid filename.");
+    EXPECT_EQ(stage.answered[1].text, "plain runtime error.");
     EXPECT_EQ(app.ErrorBoxCount(), 2);
     EXPECT_EQ(user::FindWindow("#32770", nullptr), nullptr);
 }
@@ -83,7 +83,7 @@ TEST_F(VclTest, OnExceptionReplacesTheBox) {
         app.HandleException(nullptr);
     }
     EXPECT_EQ(seen, "routed");
-    EXPECT_TRUE(stage.boxes.empty());
+    EXPECT_TRUE(stage.answered.empty());
 }
 
 // A control whose paint fails.
@@ -110,12 +110,12 @@ TEST_F(VclTest, PassingEventErrorsLetsAHandlersErrorReachTheSender) {
             EXPECT_THROW(paint(), base::Exception);
         }
         EXPECT_THROW(paint(), base::Exception) << "the outer scope still passes errors";
-        EXPECT_TRUE(stage.boxes.empty());
+        EXPECT_TRUE(stage.answered.empty());
     }
     paint();
     gdi::DeleteDC(dc);
-    ASSERT_EQ(stage.boxes.size(), 1u) << "the application's box is back";
-    EXPECT_EQ(stage.boxes[0].text, "paint failed.");
+    ASSERT_EQ(stage.answered.size(), 1u) << "the application's box is back";
+    EXPECT_EQ(stage.answered[0].text, "paint failed.");
 }
 
 // However the standard library reports a failed allocation, the user reads the platform's
@@ -134,8 +134,8 @@ TEST_F(VclTest, AllocationFailuresReadAsOutOfMemory) {
             app.HandleException(nullptr);
         }
     }
-    ASSERT_EQ(stage.boxes.size(), 4u);
-    for (const auto& box : stage.boxes) EXPECT_EQ(box.text, "Out of memory.");
+    ASSERT_EQ(stage.answered.size(), 4u);
+    for (const auto& box : stage.answered) EXPECT_EQ(box.text, "Out of memory.");
 
     bool outOfMemory = false;
     app.OnException = TExceptionEvent([&](TObject*, const std::exception& e) { outOfMemory = dynamic_cast<const base::EOutOfMemory*>(&e); });

@@ -102,8 +102,8 @@ TEST_F(VclTest, AnErrorInOnCreateIsShownAndDoesNotEscape) {
     TForm form(nullptr);
     form.OnCreate = TNotifyEvent([](TObject*) { throw base::Exception("no Data"); });
     EXPECT_NO_THROW(form.DoCreate());
-    ASSERT_EQ(stage.boxes.size(), 1u);
-    EXPECT_EQ(stage.boxes[0].text, "no Data.");
+    ASSERT_EQ(stage.answered.size(), 1u);
+    EXPECT_EQ(stage.answered[0].text, "no Data.");
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST_F(TimerTest, AnErrorInATickIsShownAndTheTimerGoesOn) {
     }));
     stage.RunFor(450);
     EXPECT_EQ(calls, 4);
-    ASSERT_EQ(stage.boxes.size(), 1u);
-    EXPECT_EQ(stage.boxes[0].caption, "Slideshow");
-    EXPECT_EQ(stage.boxes[0].text, "Cannot open file \"/x/b.jpg\". No such file.");
+    ASSERT_EQ(stage.answered.size(), 1u);
+    EXPECT_EQ(stage.answered[0].caption, "Slideshow");
+    EXPECT_EQ(stage.answered[0].text, "Cannot open file \"/x/b.jpg\". No such file.");
     EXPECT_EQ(app.ErrorBoxCount(), 1);
     EXPECT_TRUE(timer.Running());
 }
@@ -105,7 +105,7 @@ TEST_F(TimerTest, AnAbortInATickIsSilent) {
     }));
     stage.RunFor(350);
     EXPECT_EQ(calls, 3);
-    EXPECT_TRUE(stage.boxes.empty());
+    EXPECT_TRUE(stage.answered.empty());
     EXPECT_EQ(app.ErrorBoxCount(), 0);
 }
 
