@@ -1,10 +1,8 @@
 #pragma once
 // A plain top-down RGB image: what a display shows, independent of the surface's layout.
 // Pixels are 0x00RRGGBB words (the byte order B,G,R,0 in memory, which is also the layout of a
-// 32-bit surface row and of an XRGB8888 texture). Tests read it pixel by pixel; on a failed
-// comparison WritePpm leaves a picture a person can look at.
+// 32-bit surface row and of an XRGB8888 texture). Tests read and compare it.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/base/Color.h"
@@ -22,9 +20,6 @@ struct RgbImage {
     std::uint32_t Xrgb(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
     base::COLORREF Pixel(int x, int y) const;
     void SetPixel(int x, int y, base::COLORREF c);
-
-    // Binary PPM (P6). False when the file cannot be written.
-    bool WritePpm(const std::string& path) const;
 
     friend bool operator==(const RgbImage&, const RgbImage&) = default;
 };

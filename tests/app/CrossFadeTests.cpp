@@ -11,9 +11,11 @@
 #include "app/Unit1.h"
 #include "effects/kernels/teBlndWk.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/host/SurfaceConvert.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
 #include "tests/app/ShowHarness.h"
+#include "tests/support/Images.h"
 #include "tests/support/JpegEncoder.h"
 #include "transitions/RenderWindow.h"
 
@@ -23,23 +25,29 @@ namespace {
 using base::PixelFormat;
 using effects::TTEPresentedFrame;
 
-// The screen surface's bytes at one moment.
+// The screen surface's bytes (and colour table) at one moment.
 struct Surface {
     std::vector<std::uint8_t> bytes;
     int rowBytes = 0, width = 0, height = 0;
     PixelFormat format = PixelFormat::Bgrx32;
+    std::vector<base::RGBQUAD> colors;
 
     static Surface Now() {
         const gdi::Bitmap& s = user::CurrentDesktop().Screen();
-        return {{s.Bits(), s.Bits() + s.SizeBytes()}, s.RowBytes(), s.Width(), s.Height(), s.Format()};
+        return {{s.Bits(), s.Bits() + s.SizeBytes()}, s.RowBytes(), s.Width(), s.Height(), s.Format(), {s.Colors().begin(), s.Colors().end()}};
     }
     const std::uint8_t* Row(int y) const { return bytes.data() + std::size_t(height - 1 - y) * rowBytes; }
     int PixelBytes() const { return width * base::BitsPerPixel(format) / 8; }
-    // Same pixels, row padding aside.
-    bool SamePixels(const Surface& other) const {
-        for (int y = 0; y < height; ++y)
-            if (std::memcmp(Row(y), other.Row(y), std::size_t(PixelBytes())) != 0) return false;
-        return true;
+    support::Image Image() const { return host::ToRgbImage({bytes.data(), rowBytes, width, height, format, colors}); }
+    // Same pixels, row padding aside, compared as stored; on a difference both go beside the test
+    // log as images.
+    ::testing::AssertionResult SamePixels(const Surface& other) const {
+        for (int y = 0; y < height; ++y) {
+            if (std::memcmp(Row(y), other.Row(y), std::size_t(PixelBytes())) == 0) continue;
+            const std::string stem = support::WriteFailedImages("surface", Image(), other.Image());
+            return ::testing::AssertionFailure() << "row " << y << " differs (images: " << stem << "*.png)";
+        }
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -107,7 +115,7 @@ TEST_P(FadeOnScreen, EveryFrameIsTheKernelsMixOfTheTwoLooksAtItsStep) {
     ASSERT_EQ(show.Changes().size(), 2u);
     EXPECT_NEAR(show.Changes()[1].atMs - 1000, 1000, kFadeDriftMs) << "the fade lasts its Milliseconds";
     ASSERT_EQ(int(frames.size()), screen.steps) << "every step, then the after image";
-    EXPECT_FALSE(before.SamePixels(after));
+    EXPECT_FALSE(before.Image() == after.Image()) << "the two looks differ";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const auto& [f, surface] = frames[i];
         SCOPED_TRACE(testing::Message() << "step " << f.step);

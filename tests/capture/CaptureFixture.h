@@ -15,6 +15,7 @@
 #include "platform/host/SurfaceConvert.h"
 #include "platform/vcl/forms/Forms.h"
 #include "platform/vcl/graphics/Graphics.h"
+#include "tests/support/Images.h"
 #include "tests/support/Stage.h"
 
 namespace capture::test {
@@ -79,15 +80,11 @@ T* AddControl(vcl::TWinControl* parent, const base::RECT& bounds) {
     return c;
 }
 
-inline host::RgbImage ImageOf(vcl::TBitmap& b) {
-    if (b.Empty()) return {};
-    const gdi::Bitmap& pixels = gdi::BitmapOf(b.Handle());
-    host::SurfaceView view{pixels.Bits(), pixels.RowBytes(), pixels.Width(), pixels.Height(), pixels.Format(), pixels.Colors()};
-    return host::ToRgbImage(view);
-}
+inline host::RgbImage ImageOf(vcl::TBitmap& b) { return b.Empty() ? host::RgbImage{} : support::ImageOf(gdi::BitmapOf(b.Handle())); }
 
-// Same size, storage and pixels, bit for bit (the padding at the end of a row aside). On a
-// difference both images are written next to the test log.
+// Same size, storage and pixels, bit for bit (the padding at the end of a row aside): compared as
+// stored, since two values may show one colour. On a difference both images are written beside
+// the test log, as the image comparison writes them.
 inline ::testing::AssertionResult SameBitmap(vcl::TBitmap& actual, vcl::TBitmap& expected, const std::string& name) {
     if (actual.Width() != expected.Width() || actual.Height() != expected.Height() || actual.Storage() != expected.Storage())
         return ::testing::AssertionFailure() << "size or format differs: " << actual.Width() << "x" << actual.Height()
@@ -108,12 +105,10 @@ inline ::testing::AssertionResult SameBitmap(vcl::TBitmap& actual, vcl::TBitmap&
         if (same) continue;
         int x = 0;
         while (x < ea.width && ea.Xrgb(x, y) == ee.Xrgb(x, y)) ++x;
-        const std::string file = ::testing::TempDir() + "capture_" + name;
-        ea.WritePpm(file + ".actual.ppm");
-        ee.WritePpm(file + ".expected.ppm");
+        const std::string stem = support::WriteFailedImages(name, ea, ee);
         char at[160];
-        std::snprintf(at, sizeof at, "first difference in row %d (x %d: actual %06X, expected %06X); images %s.*.ppm", y, x,
-                      x < ea.width ? ea.Xrgb(x, y) : 0u, x < ee.width ? ee.Xrgb(x, y) : 0u, file.c_str());
+        std::snprintf(at, sizeof at, "first difference in row %d (x %d: actual %06X, expected %06X); images %s*.png", y, x,
+                      x < ea.width ? ea.Xrgb(x, y) : 0u, x < ee.width ? ee.Xrgb(x, y) : 0u, stem.c_str());
         return ::testing::AssertionFailure() << at;
     }
     return ::testing::AssertionSuccess();

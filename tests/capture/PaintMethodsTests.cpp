@@ -62,12 +62,7 @@ struct Surface {
         const gdi::OwnedObject<gdi::HBRUSH> b(gdi::CreateSolidBrush(kSentinel));
         gdi::FillRect(dc.get(), {0, 0, w, h}, b.get());
     }
-    int Differences(const Surface& other) const {
-        int n = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) n += gdi::GetPixel(dc.get(), x, y) != gdi::GetPixel(other.dc.get(), x, y);
-        return n;
-    }
+    support::Image Image() const { return support::ReadImage(dc.get(), width, height); }
     int width, height;
     gdi::OwnedObject<gdi::HBITMAP> bitmap;
     gdi::MemoryDC dc;
@@ -135,7 +130,7 @@ TEST_F(PaintMethods, BevelFrameDrawsTheEdgeItsTablesCallFor) {
         gdi::IntersectClipRect(e, inside.left, inside.top, inside.right, inside.bottom);
         gdi::FillRect(e, {0, 0, 40, 30}, box->Brush()->Handle());
         gdi::SelectClipRgn(e, nullptr);
-        EXPECT_EQ(actual.Differences(expected), 0);
+        EXPECT_TRUE(support::SameImage("painted", actual.Image(), expected.Image()));
         EXPECT_EQ(gdi::GetPixel(actual.dc.get(), client.left + 1, client.top + 1), kSentinel) << "the client area is left alone";
     }
 }
@@ -144,7 +139,7 @@ TEST_F(PaintMethods, WithoutBevelOrBorderOnlyThePrintRuns) {
     Surface actual(40, 30), untouched(40, 30);
     box->Log.clear();
     DrawBevelFrame(*box, actual.dc.get(), false);
-    EXPECT_EQ(actual.Differences(untouched), 0);
+    EXPECT_TRUE(support::SameImage("untouched", actual.Image(), untouched.Image()));
     ASSERT_EQ(box->Log.size(), 1u);
     EXPECT_EQ(box->Log[0].msg, user::WM_PRINT);
     EXPECT_EQ(box->Log[0].lParam, user::PRF_NONCLIENT);
@@ -182,7 +177,7 @@ TEST_F(PaintMethods, ToolWindowEdgesFollowItsPublishedProperties) {
         gdi::ExcludeClipRect(expected.dc.get(), client.left, client.top, client.right, client.bottom);
         gdi::DrawEdge(expected.dc.get(), &r, c.edge, c.flags);
         gdi::SelectClipRgn(expected.dc.get(), nullptr);
-        EXPECT_EQ(actual.Differences(expected), 0) << std::hex << c.edge << " " << c.flags;
+        EXPECT_TRUE(support::SameImage("edge", actual.Image(), expected.Image())) << std::hex << c.edge << " " << c.flags;
     }
 }
 
@@ -284,7 +279,7 @@ TEST(PrintNonClientDetour, AShapedMdiChildPrintsThroughABitmapOfItsOwnFromFivePo
         EXPECT_EQ(child->PrintDCs[0] != reinterpret_cast<std::uintptr_t>(target.dc.get()), c.detour);
         // Either way the frame comes out the same.
         user::SendMessage(child->Handle(), user::WM_PRINT, reinterpret_cast<user::WPARAM>(direct.dc.get()), user::PRF_NONCLIENT);
-        EXPECT_EQ(target.Differences(direct), 0);
+        EXPECT_TRUE(support::SameImage("through_the_dc", target.Image(), direct.Image()));
     }
 }
 

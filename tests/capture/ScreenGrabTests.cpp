@@ -60,10 +60,9 @@ TEST(SolidBitmap, FillsWithTheColourOrTheControlsOwn) {
     const std::unique_ptr<TBitmap> noControl = CreateSolidBitmap(nullptr, 2, 2, clLime, nullptr, tepf24Bit);
     EXPECT_EQ(own->Width(), 7);
     EXPECT_EQ(own->Height(), 5);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(own->Canvas().Pixel(x, y), clMaroon) << x << "," << y;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(given->Canvas().Pixel(x, y), clTeal) << x << "," << y;
+    auto flat = [](int w, int h, TColor c) { return support::MakeImage(w, h, [c](int, int) { return ColorToRGB(c); }); };
+    EXPECT_TRUE(support::SameImage("own", ImageOf(*own), flat(7, 5, clMaroon)));
+    EXPECT_TRUE(support::SameImage("given", ImageOf(*given), flat(3, 4, clTeal)));
     EXPECT_EQ(noControl->PixelFormat(), pf24bit);
     EXPECT_EQ(noControl->Canvas().Pixel(1, 1), clLime);
     EXPECT_EQ(noControl->Canvas().LockCount(), 0) << "unlocked at the end";

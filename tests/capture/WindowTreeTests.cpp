@@ -43,11 +43,9 @@ protected:
     }
 };
 
-bool AllWhite(TBitmap& b, const base::RECT& r) {
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (b.Canvas().Pixel(x, y) != clWhite) return false;
-    return true;
+::testing::AssertionResult AllWhite(TBitmap& b, const base::RECT& r) {
+    return support::SameImage("white", support::Crop(ImageOf(b), r),
+                              support::MakeImage(r.width(), r.height(), [](int, int) { return base::RGB(255, 255, 255); }));
 }
 
 class WindowTree : public ::testing::Test {
@@ -282,13 +280,17 @@ TEST_F(WindowTree, AShownFlatScrollBarIsLeftOutOfTheCapture) {
     const base::POINT formAt = form->ClientToScreen({0, 0});
     const int barWidth = user::GetSystemMetrics(user::SM_CXVSCROLL);
     const base::RECT bar = base::OffsetRect({client.right, 0, client.right + barWidth, client.bottom}, at.x - formAt.x, at.y - formAt.y);
-    int inBar = 0, outside = 0;
-    for (int y = 0; y < image->Height(); ++y)
-        for (int x = 0; x < image->Width(); ++x) {
-            if (image->Canvas().Pixel(x, y) == screen->Canvas().Pixel(x, y)) continue;
-            ++(base::PtInRect(bar, {x, y}) ? inBar : outside);
-        }
-    EXPECT_EQ(outside, 0);
+    // Only the bar differs from the screen, and it does.
+    const support::Image printed = ImageOf(*image), shown = ImageOf(*screen);
+    support::Image expected = shown;
+    int inBar = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (base::PtInRect(bar, {x, y})) {
+                inBar += printed.Xrgb(x, y) != shown.Xrgb(x, y);
+                expected.SetPixel(x, y, printed.Pixel(x, y));
+            }
+    EXPECT_TRUE(support::SameImage("outside_the_bar", printed, expected));
     EXPECT_GT(inBar, 0);
     EXPECT_EQ(image->Canvas().Pixel(bar.left + 3, bar.top + 30), clBlack) << "the parent's paint beneath shows";
 }

@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Palette.h"
 #include "tests/gdi/raster_support.h"
+#include "tests/support/Images.h"
 
 namespace gdi {
 namespace {
@@ -71,11 +72,11 @@ TEST(BitmapConvert, RoundTripMatrixOverAllFormatPairs) {
             }
             ASSERT_TRUE(BitBlt(middle.dc(), 0, 0, w, 2, first.dc(), 0, 0, SRCCOPY));
             ASSERT_TRUE(BitBlt(back.dc(), 0, 0, w, 2, middle.dc(), 0, 0, SRCCOPY));
-            std::vector<COLORREF> expected(std::size_t(w), RGB(0, 0, 0));
-            expected.insert(expected.end(), colors.begin(), colors.end());
+            const support::Image expected =
+                support::MakeImage(w, 2, [&](int x, int y) { return y == 0 ? RGB(0, 0, 0) : colors[std::size_t(x)]; });
             const std::string name = std::string("roundtrip_") + FormatName(a) + "_" + FormatName(b);
-            EXPECT_TRUE(testing::SameImage(name + "_middle", testing::ReadColors(middle.dc(), w, 2), expected, w, 2));
-            EXPECT_TRUE(testing::SameImage(name + "_back", testing::ReadColors(back.dc(), w, 2), expected, w, 2));
+            EXPECT_TRUE(support::SameImage(name + "_middle", support::ReadImage(middle.dc(), w, 2), expected));
+            EXPECT_TRUE(support::SameImage(name + "_back", support::ReadImage(back.dc(), w, 2), expected));
         }
     }
 }

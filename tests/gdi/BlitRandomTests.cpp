@@ -63,23 +63,7 @@ Snapshot Take(const Bitmap& b) {
     return s;
 }
 
-// Stored values compared exactly; on a difference both images (as colours through the bitmap's
-// own table) are written next to the test for a person to look at.
-::testing::AssertionResult SameValues(const std::string& name, const Bitmap& actual, const Snapshot& expected) {
-    const Snapshot got = Take(actual);
-    if (got.v == expected.v) return ::testing::AssertionSuccess();
-    std::vector<COLORREF> a, e;
-    for (std::size_t i = 0; i < got.v.size(); ++i) {
-        a.push_back(ColorOf(actual, got.v[i]));
-        e.push_back(ColorOf(actual, expected.v[i]));
-    }
-    testing::WritePpm(name + ".actual.ppm", a, got.w, got.h);
-    testing::WritePpm(name + ".expected.ppm", e, got.w, got.h);
-    const auto at = std::size_t(std::ranges::mismatch(got.v, expected.v).in1 - got.v.begin());
-    return ::testing::AssertionFailure() << name << ": first difference at (" << at % std::size_t(got.w) << ", "
-                                         << at / std::size_t(got.w) << "): value " << got.v[at] << ", expected "
-                                         << expected.v[at] << " (images: " << name << ".*.ppm)";
-}
+
 
 RECT RandomRect(std::mt19937& rng, int w, int h) {
     const int l = int(rng() % std::uint32_t(w + 4)) - 2, t = int(rng() % std::uint32_t(h + 4)) - 2;
@@ -177,7 +161,8 @@ TEST(BlitRandom, MatchesReferenceOverFormatsClipsAndOrigins) {
                 expected.v.push_back(want);
             }
         }
-        ASSERT_TRUE(SameValues("random_" + std::to_string(iteration), dst.bits(), expected));
+        ASSERT_TRUE(testing::SameValues("random_" + std::to_string(iteration), dst.bits(),
+                                        [&](int x, int y) { return expected.at(x, y); }));
         SelectObject(dst.dc(), oldBrush);
         DeleteObject(brush);
     }

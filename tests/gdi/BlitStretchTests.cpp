@@ -7,6 +7,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "tests/gdi/raster_support.h"
+#include "tests/support/Images.h"
 
 namespace gdi {
 namespace {
@@ -43,18 +44,13 @@ TEST(BlitStretch, ColorOnColorPicksWholeRowsAndColumns) {
             MemDC dst(DW, DH, dstFormat);
             SetStretchBltMode(dst.dc(), COLORONCOLOR);
             ASSERT_TRUE(StretchBlt(dst.dc(), 2, 1, c.dstW, c.dstH, src.dc(), c.srcX, c.srcY, c.srcW, c.srcH, SRCCOPY));
-            std::vector<COLORREF> expected;
-            for (int y = 0; y < DH; ++y)
-                for (int x = 0; x < DW; ++x) {
-                    const int i = x - 2, j = y - 1;
-                    if (i < 0 || j < 0 || i >= c.dstW || j >= c.dstH) {
-                        expected.push_back(RGB(0, 0, 0));
-                    } else {
-                        expected.push_back(Named(c.srcX + i * c.srcW / c.dstW, c.srcY + j * c.srcH / c.dstH));
-                    }
-                }
-            EXPECT_TRUE(testing::SameImage("stretch_coc_" + std::to_string(c.dstW) + "x" + std::to_string(c.dstH),
-                                           testing::ReadColors(dst.dc(), DW, DH), expected, DW, DH));
+            const support::Image expected = support::MakeImage(DW, DH, [&](int x, int y) {
+                const int i = x - 2, j = y - 1;
+                if (i < 0 || j < 0 || i >= c.dstW || j >= c.dstH) return RGB(0, 0, 0);
+                return Named(c.srcX + i * c.srcW / c.dstW, c.srcY + j * c.srcH / c.dstH);
+            });
+            EXPECT_TRUE(support::SameImage("stretch_coc_" + std::to_string(c.dstW) + "x" + std::to_string(c.dstH),
+                                           support::ReadImage(dst.dc(), DW, DH), expected));
         }
     }
 }
@@ -92,8 +88,8 @@ TEST(BlitStretch, WithinOneBitmapReadsTheSourceAsItWas) {
     for (int x = 0; x < 4; ++x) SetPixel(dc.dc(), x, 0, Named(x, 0));
     SetStretchBltMode(dc.dc(), COLORONCOLOR);
     ASSERT_TRUE(StretchBlt(dc.dc(), 0, 0, 8, 2, dc.dc(), 0, 0, 4, 1, SRCCOPY));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(GetPixel(dc.dc(), x, y), Named(x / 2, 0)) << x << "," << y;
+    EXPECT_TRUE(support::SameImage("within_one_bitmap", support::ReadImage(dc.dc(), 8, 2),
+                                   support::MakeImage(8, 2, [](int x, int) { return Named(x / 2, 0); })));
 }
 
 TEST(BlitStretch, SourceOutsideItsBitmapIsNotDrawn) {
@@ -193,7 +189,7 @@ TEST(BlitStretch, HalftoneMatchesAnAreaReference) {
         MemDC dst(dw, dh, PixelFormat::Bgrx32);
         SetStretchBltMode(dst.dc(), HALFTONE);
         ASSERT_TRUE(StretchBlt(dst.dc(), flipX ? dw : 0, 0, flipX ? -dw : dw, dh, src.dc(), sx, sy, sw, sh, SRCCOPY));
-        std::vector<COLORREF> expected;
+        support::Image expected(dw, dh);
         for (int j = 0; j < dh; ++j)
             for (int i0 = 0; i0 < dw; ++i0) {
                 const int i = flipX ? dw - 1 - i0 : i0;
@@ -213,11 +209,10 @@ TEST(BlitStretch, HalftoneMatchesAnAreaReference) {
                     }
                 // The overlaps of one destination pixel add up to sw * sh (in units of 1/(dw*dh)).
                 const std::int64_t all = std::int64_t(sw) * sh;
-                expected.push_back(RGB(std::uint8_t((acc[0] + all / 2) / all), std::uint8_t((acc[1] + all / 2) / all),
-                                       std::uint8_t((acc[2] + all / 2) / all)));
+                expected.SetPixel(i0, j, RGB(std::uint8_t((acc[0] + all / 2) / all), std::uint8_t((acc[1] + all / 2) / all),
+                                             std::uint8_t((acc[2] + all / 2) / all)));
             }
-        ASSERT_TRUE(testing::SameImage("halftone_" + std::to_string(iteration), testing::ReadColors(dst.dc(), dw, dh),
-                                       expected, dw, dh));
+        ASSERT_TRUE(support::SameImage("halftone_" + std::to_string(iteration), support::ReadImage(dst.dc(), dw, dh), expected));
     }
 }
 
@@ -252,10 +247,10 @@ TEST(BlitStretch, NegativeExtentsMirror) {
             MemDC dst(4, 3, PixelFormat::Bgrx32);
             SetStretchBltMode(dst.dc(), mode);
             ASSERT_TRUE(StretchBlt(dst.dc(), c.x, c.y, c.w, c.h, src.dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 4; ++x)
-                    EXPECT_EQ(GetPixel(dst.dc(), x, y), Named(c.flipX ? 3 - x : x, c.flipY ? 2 - y : y))
-                        << mode << " " << c.w << "," << c.h << "," << c.sw << "," << c.sh << " at " << x << "," << y;
+            SCOPED_TRACE(::testing::Message() << mode << " " << c.w << "," << c.h << "," << c.sw << "," << c.sh);
+            EXPECT_TRUE(support::SameImage("mirrored", support::ReadImage(dst.dc(), 4, 3), support::MakeImage(4, 3, [&](int x, int y) {
+                return Named(c.flipX ? 3 - x : x, c.flipY ? 2 - y : y);
+            })));
         }
     }
     // Shrinking mirrored: the halftone averages of 0, 40, 80, 120 appear in reverse order.

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Guards.h"
 #include "tests/gdi/raster_support.h"
+#include "tests/support/Images.h"
 
 namespace gdi {
 namespace {
@@ -116,15 +117,12 @@ TEST(DcFill, FillRectHonoursWindowOriginAndClipRegion) {
             DeleteObject(white);
             SelectClipRgn(m.dc(), nullptr);
             SetWindowOrgEx(m.dc(), 0, 0, nullptr);
-            std::vector<COLORREF> expected;
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    const POINT logical{x + c.org.x, y + c.org.y};
-                    const bool in = PtInRect(c.fill, logical) && (c.clip.empty() || clip.Contains({x, y}));
-                    expected.push_back(in ? RGB(255, 255, 255) : RGB(0, 0, 0));
-                }
-            EXPECT_TRUE(testing::SameImage(std::string("fill_") + FormatName(format), testing::ReadColors(m.dc(), W, H),
-                                           expected, W, H));
+            const support::Image expected = support::MakeImage(W, H, [&](int x, int y) {
+                const POINT logical{x + c.org.x, y + c.org.y};
+                const bool in = PtInRect(c.fill, logical) && (c.clip.empty() || clip.Contains({x, y}));
+                return in ? RGB(255, 255, 255) : RGB(0, 0, 0);
+            });
+            EXPECT_TRUE(support::SameImage(std::string("fill_") + FormatName(format), support::ReadImage(m.dc(), W, H), expected));
         }
     }
 }
@@ -134,11 +132,9 @@ TEST(DcFill, FrameRectDrawsOnePixelRing) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     EXPECT_EQ(FrameRect(m.dc(), RECT{1, 1, 5, 5}, red), 1);
     DeleteObject(red);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x) {
-            const bool ring = x >= 1 && x <= 4 && y >= 1 && y <= 4 && (x == 1 || x == 4 || y == 1 || y == 4);
-            EXPECT_EQ(GetPixel(m.dc(), x, y), ring ? RGB(255, 0, 0) : RGB(0, 0, 0)) << x << "," << y;
-        }
+    const std::vector<std::string> ring = {"......", ".RRRR.", ".R..R.", ".R..R.", ".RRRR."};
+    EXPECT_TRUE(support::SameImage("ring", support::ReadImage(m.dc(), 6, 5),
+                                   support::PictureImage(ring, {{'.', RGB(0, 0, 0)}, {'R', RGB(255, 0, 0)}})));
 }
 
 TEST(DcFill, PatBltSolidOperationsAndHollowBrush) {
@@ -449,9 +445,9 @@ TEST(DcObjects, ResizeKeepsTopLeftPixelsAndZeroesNewOnes) {
             for (int x = 0; x < 5; ++x) SetPixel(m.dc(), x, y, RGB(255, 255, 255));
         m.bits().Resize(3, 4);
         m.bits().Resize(6, 4);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 6; ++x)
-                EXPECT_EQ(GetPixel(m.dc(), x, y), (x < 3 && y < 3) ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
+        EXPECT_TRUE(support::SameImage("resized", support::ReadImage(m.dc(), 6, 4), support::MakeImage(6, 4, [](int x, int y) {
+            return (x < 3 && y < 3) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+        })));
     }
 }
 
@@ -539,11 +535,11 @@ TEST(DcDevice, OverlappingTransferOnOneSurface) {
         HDC dc = CreateDeviceDC(target);
         for (int x = 0; x < 8; ++x) SetPixel(dc, x, 0, RGB(std::uint8_t(x * 10), 0, 0));
         EXPECT_TRUE(BitBlt(dc, 2 + shift, 0, 4, 1, dc, 2, 0, SRCCOPY));
-        for (int x = 0; x < 8; ++x) {
-            const int from = x - shift;
-            const bool moved = x >= 2 + shift && x < 6 + shift;
-            EXPECT_EQ(GetPixel(dc, x, 0), RGB(std::uint8_t((moved ? from : x) * 10), 0, 0)) << shift << ": " << x;
-        }
+        EXPECT_TRUE(support::SameImage("shift_" + std::to_string(shift), support::ReadImage(dc, 8, 1),
+                                       support::MakeImage(8, 1, [&](int x, int) {
+                                           const bool moved = x >= 2 + shift && x < 6 + shift;
+                                           return RGB(std::uint8_t((moved ? x - shift : x) * 10), 0, 0);
+                                       })));
         DeleteDC(dc);
     }
 }
@@ -595,11 +591,9 @@ TEST(DcDevice, PatternTilesFromTheBrushOriginInDeviceCoordinates) {
     SetWindowOrgEx(dc, 5, 7, nullptr);
     EXPECT_TRUE(PatBlt(dc, 5, 7, 8, 4, PATCOPY));
     SetWindowOrgEx(dc, 0, 0, nullptr);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const bool white = ((x - 1) + y) % 2 == 0;
-            EXPECT_EQ(GetPixel(dc, x, y), white ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
-        }
+    EXPECT_TRUE(support::SameImage("pattern", support::ReadImage(dc, 8, 4), support::MakeImage(8, 4, [](int x, int y) {
+        return ((x - 1) + y) % 2 == 0 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    })));
     SelectObject(dc, old);
     DeleteObject(brush);
     DeleteDC(dc);

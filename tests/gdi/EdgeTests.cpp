@@ -80,7 +80,7 @@ TEST(DrawEdge, PixelsOfCommonCombinations) {
         RECT r{1, 1, 7, 6};
         ASSERT_TRUE(DrawEdge(canvas.dc(), &r, c.edge, c.flags));
         EXPECT_EQ(r, (RECT{1, 1, 7, 6}));  // no BF_ADJUST: the rectangle stays
-        EXPECT_EQ(canvas.Picture(c.mono ? MonoLegend() : Legend()), c.picture);
+        EXPECT_TRUE(support::SameImage(c.name, canvas.Image(), support::PictureImage(c.picture, c.mono ? MonoLegend() : Legend())));
     }
 }
 
@@ -104,11 +104,11 @@ TEST(DrawEdge, AdjustShrinksByTheRingsOnChosenSides) {
         ASSERT_TRUE(DrawEdge(canvas.dc(), &r, c.edge, c.flags));
         EXPECT_EQ(r, c.expected);
         // The adjusted rectangle is exactly the part no ring touched.
-        for (int y = 0; y < 15; ++y)
-            for (int x = 0; x < 20; ++x)
-                if ((c.flags & BF_ADJUST) && !(c.flags & BF_MIDDLE) && base::PtInRect(c.expected, {x, y})) {
-                    ASSERT_EQ(canvas.At(x, y), kBackground) << x << "," << y;
-                }
+        if ((c.flags & BF_ADJUST) && !(c.flags & BF_MIDDLE)) {
+            const support::Image untouched =
+                support::MakeImage(c.expected.width(), c.expected.height(), [](int, int) { return kBackground; });
+            EXPECT_TRUE(support::SameImage("inside", support::Crop(canvas.Image(), c.expected), untouched));
+        }
     }
 }
 
@@ -122,7 +122,7 @@ TEST(DrawEdge, HonoursOriginAndClip) {
         "..........", "..LLLLLD..", "..LHHHSD..", "..LHFFSD..", "..LSSSSD..", "..........",
         "..........", "..........", "..........",
     };
-    EXPECT_EQ(canvas.Picture(Legend()), expected);
+    EXPECT_TRUE(support::SameImage("clipped", canvas.Image(), support::PictureImage(expected, Legend())));
 }
 
 TEST(DrawEdge, FormatsMapTheColoursLikeAnyBrush) {
@@ -141,8 +141,7 @@ TEST(DrawEdge, FormatsMapTheColoursLikeAnyBrush) {
     FillRect(reference.dc(), {1, 4, 5, 5}, GetSysColorBrush(COLOR_BTNSHADOW));
     FillRect(reference.dc(), {4, 1, 5, 5}, GetSysColorBrush(COLOR_BTNSHADOW));
     FillRect(reference.dc(), {2, 2, 4, 4}, GetSysColorBrush(COLOR_BTNFACE));
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(edge.At(x, y), reference.At(x, y)) << x << "," << y;
+    EXPECT_TRUE(support::SameImage("indexed", edge.Image(), reference.Image()));
 }
 
 TEST(DrawEdge, RefusesWhatItCannotDraw) {
@@ -152,8 +151,7 @@ TEST(DrawEdge, RefusesWhatItCannotDraw) {
     EXPECT_FALSE(DrawEdge(nullptr, &r, EDGE_RAISED, BF_RECT));
     EXPECT_FALSE(DrawEdge(canvas.dc(), &r, EDGE_RAISED, BF_RECT | BF_DIAGONAL | BF_ADJUST));
     EXPECT_EQ(r, (RECT{0, 0, 4, 4}));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.At(x, y), kBackground);
+    EXPECT_TRUE(support::SameImage("untouched", canvas.Image(), support::MakeImage(4, 4, [](int, int) { return kBackground; })));
 }
 
 }  // namespace

@@ -52,15 +52,11 @@ TEST(RasterRop, AllTernaryCodesMatchTheBitwiseReference) {
             ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, W, H, original.dc(), 0, 0, SRCCOPY));
             const DWORD rop = DWORD(code) << 16;
             ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, W, H, src.dc(), 0, 0, rop)) << code;
-            for (int y = 0; y < H; ++y) {
-                for (int x = 0; x < W; ++x) {
-                    const int px = ((x - brushOrg.x) % 8 + 8) % 8, py = ((y - brushOrg.y) % 8 + 8) % 8;
-                    const std::uint32_t p = Raw(pattern.bits(), px, py);
-                    const std::uint32_t want =
-                        ReferenceRop(std::uint8_t(code), p, Raw(src.bits(), x, y), Raw(original.bits(), x, y), bits);
-                    ASSERT_EQ(Raw(dst.bits(), x, y), want) << "code " << code << " at " << x << "," << y;
-                }
-            }
+            ASSERT_TRUE(testing::SameValues("code_" + std::to_string(code), dst.bits(), [&](int x, int y) {
+                const int px = ((x - brushOrg.x) % 8 + 8) % 8, py = ((y - brushOrg.y) % 8 + 8) % 8;
+                const std::uint32_t p = Raw(pattern.bits(), px, py);
+                return ReferenceRop(std::uint8_t(code), p, Raw(src.bits(), x, y), Raw(original.bits(), x, y), bits);
+            }));
         }
         SelectObject(dst.dc(), old);
         DeleteObject(brush);
@@ -124,12 +120,10 @@ TEST(RasterRop, DissolveWithMonochromeMaskAndBrushOrigin) {
         HBRUSH old = SelectObject(work.dc(), brush);
         SetBrushOrgEx(work.dc(), c.brushOrg.x, c.brushOrg.y, nullptr);
         ASSERT_TRUE(BitBlt(work.dc(), 0, 0, c.width, c.height, after.dc(), 0, 0, ROP_DISSOLVE));
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const int px = ((x - c.brushOrg.x) % 8 + 8) % 8, py = ((y - c.brushOrg.y) % 8 + 8) % 8;
-                const Bitmap& want = cell[py][px] ? after.bits() : before.bits();
-                ASSERT_EQ(Raw(work.bits(), x, y) & colorBits, Raw(want, x, y) & colorBits) << x << "," << y;
-            }
+        ASSERT_TRUE(testing::SameValues("dissolve", work.bits(), [&](int x, int y) {
+            const int px = ((x - c.brushOrg.x) % 8 + 8) % 8, py = ((y - c.brushOrg.y) % 8 + 8) % 8;
+            return Raw(cell[py][px] ? after.bits() : before.bits(), x, y);
+        }, colorBits));
         SelectObject(work.dc(), old);
         DeleteObject(brush);
     }
@@ -159,16 +153,13 @@ TEST(RasterRop, SubBytePartialRowsKeepTheirNeighbours) {
                 HBRUSH old = SelectObject(dst.dc(), brush);
                 ASSERT_TRUE(BitBlt(dst.dc(), span.left, 0, span.width, 2, src.dc(), span.srcX, 0, rop));
                 const std::uint8_t code = std::uint8_t(rop >> 16);
-                for (int y = 0; y < 2; ++y)
-                    for (int x = 0; x < W; ++x) {
-                        const std::uint32_t d = Raw(before.bits(), x, y);
-                        const bool inside = x >= span.left && x < span.left + span.width;
-                        const std::uint32_t want =
-                            inside ? ReferenceRop(code, Raw(pattern.bits(), x % 8, 0), Raw(src.bits(), x - span.left + span.srcX, y), d,
-                                                  base::BitsPerPixel(format))
-                                   : d;
-                        ASSERT_EQ(Raw(dst.bits(), x, y), want) << x << "," << y;
-                    }
+                ASSERT_TRUE(testing::SameValues("span", dst.bits(), [&](int x, int y) {
+                    const std::uint32_t d = Raw(before.bits(), x, y);
+                    const bool inside = x >= span.left && x < span.left + span.width;
+                    return inside ? ReferenceRop(code, Raw(pattern.bits(), x % 8, 0), Raw(src.bits(), x - span.left + span.srcX, y), d,
+                                                 base::BitsPerPixel(format))
+                                  : d;
+                }));
                 SelectObject(dst.dc(), old);
                 DeleteObject(brush);
             }
@@ -214,7 +205,8 @@ TEST(RasterRop, FastPathsAgreeWithTheGenericPath) {
                                                         stretched ? &picks : nullptr};
                         detail::RunRaster({a.get(), code, &source, &pattern}, r);
                         detail::RunRasterGeneric({b.get(), code, &source, &pattern}, r);
-                        ASSERT_TRUE(std::equal(a->Bits(), a->Bits() + a->SizeBytes(), b->Bits()));
+                        ASSERT_TRUE(testing::SameValues("fast_path", *a, [&](int x, int y) { return Raw(*b, x, y); }));
+                        ASSERT_TRUE(std::equal(a->Bits(), a->Bits() + a->SizeBytes(), b->Bits())) << "row padding";
                     }
                 }
             }

@@ -31,29 +31,26 @@ private:
     SelectedObject<HFONT> selected_;
 };
 
-// '#' where the pixel differs from `background`.
-std::vector<std::string> Ink(const Canvas& c, COLORREF background) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < c.height(); ++y) {
-        std::string row;
-        for (int x = 0; x < c.width(); ++x) row.push_back(c.At(x, y) == background ? '.' : '#');
-        rows.push_back(row);
-    }
-    return rows;
+// Black where the pixel differs from `background`, white elsewhere: the glyphs' shape whatever
+// their colour.
+support::Image Ink(const Canvas& c, COLORREF background) {
+    return support::MakeImage(c.width(), c.height(), [&](int x, int y) { return c.At(x, y) == background ? kWhite : kBlack; });
 }
 
-int InkCount(const std::vector<std::string>& ink) {
+bool IsInk(const support::Image& ink, int x, int y) { return ink.Pixel(x, y) == kBlack; }
+
+int InkCount(const support::Image& ink) {
     int n = 0;
-    for (const auto& row : ink)
-        for (char ch : row) n += ch == '#';
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x) n += IsInk(ink, x, y);
     return n;
 }
 
-RECT InkBounds(const std::vector<std::string>& ink) {
+RECT InkBounds(const support::Image& ink) {
     RECT b{};
-    for (int y = 0; y < int(ink.size()); ++y)
-        for (int x = 0; x < int(ink[std::size_t(y)].size()); ++x)
-            if (ink[std::size_t(y)][std::size_t(x)] == '#') b = base::UnionRect(b, {x, y, x + 1, y + 1});
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            if (IsInk(ink, x, y)) b = base::UnionRect(b, {x, y, x + 1, y + 1});
     return b;
 }
 
@@ -124,7 +121,7 @@ TEST(Text, MetricsAndExtents) {
 TEST(Text, InkInTheTextColourInEveryFormat) {
     // The same glyph pixels in every format, and only background or text colour anywhere.
     const std::string text = "Ag&W";
-    std::vector<std::string> reference;
+    support::Image reference;
     for (PixelFormat format : {PixelFormat::Bgrx32, PixelFormat::Bgr24, PixelFormat::Rgb565, PixelFormat::Rgb555,
                                PixelFormat::Indexed8, PixelFormat::Indexed4, PixelFormat::Mono1}) {
         SCOPED_TRACE(int(format));
@@ -142,8 +139,8 @@ TEST(Text, InkInTheTextColourInEveryFormat) {
             }
         const auto mask = Ink(canvas, kWhite);
         EXPECT_GT(InkCount(mask), 20);
-        if (reference.empty()) reference = mask;
-        else EXPECT_EQ(mask, reference);
+        if (reference.pixels.empty()) reference = mask;
+        else EXPECT_TRUE(support::SameImage("glyphs", mask, reference));
     }
 }
 
@@ -166,7 +163,11 @@ TEST(Text, ItalicAndBoldChangeTheInk) {
         EXPECT_NE(italic, regular);
         // Upright stems start at the same column top and bottom; slanted ones lean right.
         const RECT r = InkBounds(regular), i = InkBounds(italic);
-        auto firstInk = [](const std::vector<std::string>& ink, int y) { return int(ink[std::size_t(y)].find('#')); };
+        auto firstInk = [](const support::Image& ink, int y) {
+            int x = 0;
+            while (x < ink.width && !IsInk(ink, x, y)) ++x;
+            return x;
+        };
         EXPECT_EQ(firstInk(regular, r.top), firstInk(regular, r.bottom - 1));
         EXPECT_GT(firstInk(italic, i.top), firstInk(italic, i.bottom - 1));
     }
@@ -175,24 +176,23 @@ TEST(Text, ItalicAndBoldChangeTheInk) {
 TEST(Text, ClipAndOriginApply) {
     Canvas plain(60, 20, PixelFormat::Bgrx32, kWhite);
     ASSERT_TRUE(TextOut(plain.dc(), 5, 3, "Clipped"));
-    const auto full = Ink(plain, kWhite);
 
     // The same text through a shifted origin lands on the same device pixels.
     Canvas shifted(60, 20, PixelFormat::Bgrx32, kWhite);
     SetWindowOrgEx(shifted.dc(), -5, -3, nullptr);
     ASSERT_TRUE(TextOut(shifted.dc(), 0, 0, "Clipped"));
-    EXPECT_EQ(Ink(shifted, kWhite), full);
+    EXPECT_TRUE(support::SameImage("shifted", shifted.Image(), plain.Image()));
 
     // A clip keeps exactly the ink inside it.
     Canvas clipped(60, 20, PixelFormat::Bgrx32, kWhite);
     IntersectClipRect(clipped.dc(), 10, 5, 30, 12);
     ASSERT_TRUE(TextOut(clipped.dc(), 5, 3, "Clipped"));
-    auto expected = full;
+    support::Image expected = plain.Image();
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 60; ++x)
-            if (!base::PtInRect({10, 5, 30, 12}, {x, y})) expected[std::size_t(y)][std::size_t(x)] = '.';
-    EXPECT_GT(InkCount(expected), 0);
-    EXPECT_EQ(Ink(clipped, kWhite), expected);
+            if (!base::PtInRect({10, 5, 30, 12}, {x, y})) expected.SetPixel(x, y, kWhite);
+    EXPECT_GT(InkCount(Ink(clipped, kWhite)), 0);
+    EXPECT_TRUE(support::SameImage("clipped", clipped.Image(), expected));
 }
 
 TEST(Text, OpaqueFillsTheCellTransparentLeavesTheBackground) {
@@ -209,16 +209,14 @@ TEST(Text, OpaqueFillsTheCellTransparentLeavesTheBackground) {
     ASSERT_TRUE(TextOut(transparent.dc(), 3, 4, "Mix"));
     const SIZE cell = Extent(opaque.dc(), "Mix");
     const RECT box{3, 4, 3 + cell.cx, 4 + cell.cy};
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 50; ++x) {
-            const COLORREF o = opaque.At(x, y), t = transparent.At(x, y);
-            if (t == ink) {
-                EXPECT_EQ(o, ink) << x << "," << y;  // same ink in both modes
-            } else {
-                EXPECT_EQ(t, ground) << x << "," << y;
-                EXPECT_EQ(o, base::PtInRect(box, {x, y}) ? bk : ground) << x << "," << y;
-            }
-        }
+    const support::Image glyphs = transparent.Image();
+    auto inked = [&](int x, int y) { return glyphs.Pixel(x, y) == ink; };
+    EXPECT_TRUE(support::SameImage("transparent", glyphs,
+                                   support::MakeImage(50, 24, [&](int x, int y) { return inked(x, y) ? ink : ground; })));
+    // The same ink in both modes; the opaque one fills the rest of its cell.
+    EXPECT_TRUE(support::SameImage("opaque", opaque.Image(), support::MakeImage(50, 24, [&](int x, int y) {
+        return inked(x, y) ? ink : base::PtInRect(box, {x, y}) ? bk : ground;
+    })));
     EXPECT_GT(InkCount(Ink(transparent, ground)), 0);
 }
 
@@ -244,7 +242,7 @@ TEST(Text, MeasuringMatchesDrawing) {
     ScopedFont same(drawn.dc(), "DejaVu Sans", -11);
     RECT at{4, 2, 120, 30};
     EXPECT_EQ(DrawText(drawn.dc(), text, &at, DT_LEFT | DT_NOPREFIX), size.cy);
-    EXPECT_EQ(Ink(drawn, kWhite), Ink(canvas, kWhite));
+    EXPECT_TRUE(support::SameImage("drawn", drawn.Image(), canvas.Image()));
 }
 
 // Layout tests use the monospaced face: every character is `adv` wide.
@@ -304,7 +302,7 @@ TEST_F(MonoText, WrappedLinesAreDrawnWhereMeasured) {
     ScopedFont font(expected.dc(), "DejaVu Sans Mono", -12);
     TextOut(expected.dc(), 0, 0, "aaa");
     TextOut(expected.dc(), 0, line_, "bbb");
-    EXPECT_EQ(Ink(canvas_, kWhite), Ink(expected, kWhite));
+    EXPECT_TRUE(support::SameImage("wrapped", canvas_.Image(), expected.Image()));
 }
 
 TEST_F(MonoText, AlignmentPlacesTheLine) {
@@ -332,7 +330,7 @@ TEST_F(MonoText, AlignmentPlacesTheLine) {
         EXPECT_EQ(h, (c.format & (DT_VCENTER | DT_BOTTOM)) ? c.y - box.top + line_ : line_);
         EXPECT_EQ(r, box);
         TextOut(want.dc(), c.x, c.y, "Wave");
-        EXPECT_EQ(Ink(got, kWhite), Ink(want, kWhite));
+        EXPECT_TRUE(support::SameImage("aligned", got.Image(), want.Image()));
     }
 }
 
@@ -367,14 +365,13 @@ TEST_F(MonoText, PrefixCharacters) {
         RECT r{0, 0, 120, 30};
         DrawText(got.dc(), c.text, &r, DT_SINGLELINE | c.format);
         TextOut(want.dc(), 0, 0, c.drawnAs);
-        auto expected = Ink(want, kWhite);
+        support::Image expected = want.Image();
         if (c.underlinedAt >= 0) {
-            // One row under the baseline, as wide as the character's advance.
+            // One row under the baseline in the text colour, as wide as the character's advance.
             const int y = tm.tmAscent + 1;
-            for (int x = Chars(c.underlinedAt); x < Chars(c.underlinedAt + 1); ++x)
-                expected[std::size_t(y)][std::size_t(x)] = '#';
+            for (int x = Chars(c.underlinedAt); x < Chars(c.underlinedAt + 1); ++x) expected.SetPixel(x, y, GetTextColor(want.dc()));
         }
-        EXPECT_EQ(Ink(got, kWhite), expected);
+        EXPECT_TRUE(support::SameImage("prefixed", got.Image(), expected));
         RECT m{0, 0, 120, 30};
         DrawText(dc(), c.text, &m, DT_SINGLELINE | DT_CALCRECT | c.format);
         EXPECT_EQ(m.right, Extent(dc(), c.drawnAs).cx);
@@ -401,7 +398,7 @@ TEST_F(MonoText, TabsAndEllipsis) {
     RECT box{0, 0, Chars(10), 30};
     DrawText(got.dc(), "abcdefghijklmnop", &box, DT_SINGLELINE | DT_END_ELLIPSIS);
     TextOut(want.dc(), 0, 0, "abcdefg...");
-    EXPECT_EQ(Ink(got, kWhite), Ink(want, kWhite));
+    EXPECT_TRUE(support::SameImage("ellipsis", got.Image(), want.Image()));
     RECT m{0, 0, Chars(10), 30};
     DrawText(dc(), "abcdefghijklmnop", &m, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
     EXPECT_EQ(m.right, Chars(10));

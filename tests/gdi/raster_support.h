@@ -1,16 +1,17 @@
 #pragma once
-// Helpers for the raster tests: memory DCs over fresh bitmaps, a fake device target, exact image
-// comparison that writes both images as PPM files when they differ.
+// Helpers for the raster tests: memory DCs over fresh bitmaps, raw pixel values, the reference
+// raster operation, a fake device target. Images are compared with tests/support/Images.h.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/detail/PixelAccess.h"
+#include "platform/gdi/detail/PixelConvert.h"
+#include "tests/support/Images.h"
 
 namespace gdi::testing {
 
@@ -32,6 +33,28 @@ inline std::uint32_t Raw(const Bitmap& b, int x, int y) {
     return v;
 }
 inline void SetRaw(Bitmap& b, int x, int y, std::uint32_t v) { detail::StoreRowFor(b.Format())(b.Row(y), x, 1, &v); }
+
+// Stored values compared exactly, bits outside `mask` aside: two values may show one colour, so
+// comparing colours would not do. On a difference both pictures, in colours through the bitmap's
+// own table, are written beside the test log.
+inline ::testing::AssertionResult SameValues(const std::string& name, const Bitmap& actual,
+                                             const std::function<std::uint32_t(int x, int y)>& expected,
+                                             std::uint32_t mask = 0xFFFFFFFF) {
+    for (int y = 0; y < actual.Height(); ++y)
+        for (int x = 0; x < actual.Width(); ++x) {
+            const std::uint32_t got = Raw(actual, x, y) & mask, want = expected(x, y) & mask;
+            if (got == want) continue;
+            auto picture = [&](auto value) {
+                return support::MakeImage(actual.Width(), actual.Height(),
+                                          [&](int i, int j) { return detail::ValueToColor(actual, value(i, j)); });
+            };
+            const std::string stem = support::WriteFailedImages(
+                name, picture([&](int i, int j) { return Raw(actual, i, j); }), picture(expected));
+            return ::testing::AssertionFailure() << name << ": first difference at (" << x << ", " << y << "): value " << got
+                                                 << ", expected " << want << " (images: " << stem << "*.png)";
+        }
+    return ::testing::AssertionSuccess();
+}
 
 // The raster operation bit by bit, written from the rule rather than from the kernels: result
 // bit = bit (4p + 2s + d) of the code.
@@ -67,45 +90,6 @@ private:
     HBITMAP bitmap_;
     HBITMAP old_;
 };
-
-// Colours of every pixel, top row first, read through GetPixel with no clip.
-inline std::vector<COLORREF> ReadColors(HDC dc, int width, int height) {
-    std::vector<COLORREF> out;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
-    return out;
-}
-
-inline void WritePpm(const std::string& path, const std::vector<COLORREF>& pixels, int width, int height) {
-    std::ofstream f(path, std::ios::binary);
-    f << "P6\n" << width << " " << height << "\n255\n";
-    for (COLORREF c : pixels) {
-        const char rgb[3] = {char(base::GetRValue(c)), char(base::GetGValue(c)), char(base::GetBValue(c))};
-        f.write(rgb, 3);
-    }
-}
-
-// Exact comparison; on a difference both images go to <name>.actual.ppm / <name>.expected.ppm
-// in the working directory, and the first differing pixel is reported.
-inline ::testing::AssertionResult SameImage(const std::string& name, const std::vector<COLORREF>& actual,
-                                            const std::vector<COLORREF>& expected, int width, int height) {
-    if (actual.size() != expected.size()) return ::testing::AssertionFailure() << name << ": image sizes differ";
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            std::string file = name;
-            for (char& ch : file)
-                if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-            WritePpm(file + ".actual.ppm", actual, width, height);
-            WritePpm(file + ".expected.ppm", expected, width, height);
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "%s: first difference at (%d, %d): actual %06X, expected %06X (images: %s.*.ppm)",
-                          name.c_str(), int(i % std::size_t(width)), int(i / std::size_t(width)), actual[i], expected[i],
-                          file.c_str());
-            return ::testing::AssertionFailure() << buf;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // A device target over its own surface: the device sits at `origin` on the surface and may draw
 // only inside `visible` (device coordinates). Records every Touched call.

@@ -3,10 +3,8 @@
 // edges and text. Frees everything it made.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "platform/gdi/Gdi.h"
+#include "tests/support/Images.h"
 
 namespace gdi::testing_canvas {
 
@@ -51,22 +49,8 @@ public:
         return c;
     }
 
-    // Rows of characters, one a pixel, through a legend.
-    std::vector<std::string> Picture(const std::vector<std::pair<char, COLORREF>>& legend, char other = '?') const {
-        std::vector<std::string> rows;
-        for (int y = 0; y < height_; ++y) {
-            std::string row;
-            for (int x = 0; x < width_; ++x) {
-                const COLORREF c = At(x, y);
-                char ch = other;
-                for (const auto& [letter, colour] : legend)
-                    if (colour == c) { ch = letter; break; }
-                row.push_back(ch);
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    // Every device pixel, whatever origin and clip the DC has now.
+    support::Image Image() const { return support::MakeImage(width_, height_, [this](int x, int y) { return At(x, y); }); }
 
 private:
     int width_, height_;

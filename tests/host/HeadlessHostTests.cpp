@@ -10,6 +10,7 @@
 #include "platform/host/SurfaceConvert.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "tests/host/SurfaceFixtures.h"
+#include "tests/support/Images.h"
 
 namespace host {
 
@@ -109,12 +110,9 @@ TEST(HeadlessPresent, DisplayChangesOnlyInsideTheDirtyRectangle) {
     s.Fill(RGB(200, 100, 50));
     s.Present({3, 2, 9, 9});
     s.Fill(RGB(1, 1, 1));  // drawn, never presented
-    const auto& d = s.host.LastFrame();
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const auto want = (x < 2 && y < 2) ? RGB(10, 20, 30) : (x == 3 && y == 2) ? RGB(200, 100, 50) : RGB(0, 0, 0);
-            EXPECT_EQ(d.Pixel(x, y), want) << x << "," << y;
-        }
+    EXPECT_TRUE(support::SameImage("display", s.host.LastFrame(), support::MakeImage(4, 3, [](int x, int y) {
+        return (x < 2 && y < 2) ? RGB(10, 20, 30) : (x == 3 && y == 2) ? RGB(200, 100, 50) : RGB(0, 0, 0);
+    })));
 }
 
 TEST(HeadlessPresent, KeepsEveryFrameOnlyWhenAsked) {
@@ -159,8 +157,7 @@ TEST(HeadlessPresent, AChangedColourTableRecoloursTheWholeDisplay) {
     test::HandSurface s(4, 3, PixelFormat::Indexed8, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, table);
     auto present = [&](const RECT& r) { h.Present(s.View(), r); };
     auto expect = [&](auto wantAt, const char* stage) {
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 4; ++x) EXPECT_EQ(h.LastFrame().Pixel(x, y), wantAt(x, y)) << stage << " " << x << "," << y;
+        EXPECT_TRUE(support::SameImage(stage, h.LastFrame(), support::MakeImage(4, 3, wantAt)));
     };
     // The first table shown is no change: only the dirty pixel appears.
     present({0, 0, 1, 1});

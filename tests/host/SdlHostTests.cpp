@@ -21,6 +21,7 @@
 #include "platform/host/Events.h"
 #include "platform/host/SurfaceConvert.h"
 #include "platform/host/sdl/SdlHost.h"
+#include "tests/support/Images.h"
 #include "tests/support/XServer.h"
 
 namespace host {
@@ -138,6 +139,17 @@ protected:
         return shot;
     }
 
+    // The screen once it shows all of `want`; the server may take a moment to draw all of it.
+    RgbImage ScreenshotShowing(const RgbImage& want) {
+        RgbImage shot;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            shot = server_->Screenshot();
+            if (shot == want) break;
+            SDL_Delay(50);
+        }
+        return shot;
+    }
+
     // Input events until `count` have arrived or a generous safety limit has passed.
     std::vector<InputEvent> Collect(std::size_t count, bool (*wanted)(const InputEvent&)) {
         std::vector<InputEvent> got;
@@ -187,34 +199,24 @@ TEST_P(SdlHostTest, PresentShowsTheSurfaceAndThenOnlyTheDirtyArea) {
     surface.Fill({0, 0, 640, 8}, 5);
     host_->Present(surface.View(), {0, 0, kWidth, kHeight});
 
-    struct Probe {
-        int x, y;
-        COLORREF want;
-    };
-    auto check = [&](const RgbImage& shot, const std::vector<Probe>& probes, const char* stage) {
-        ASSERT_EQ(shot.width, kWidth);
-        ASSERT_EQ(shot.height, kHeight);
-        bool ok = true;
-        for (const auto& p : probes) {
-            EXPECT_EQ(shot.Pixel(p.x, p.y), p.want) << stage << " at (" << p.x << ", " << p.y << ")";
-            ok = ok && shot.Pixel(p.x, p.y) == p.want;
-        }
-        if (!ok) shot.WritePpm(::testing::TempDir() + "sdlhost_" + GetParam().name + "_" + stage + ".ppm");
-    };
     const auto red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255),
                yellow = RGB(255, 255, 0), cyan = RGB(0, 255, 255);
-    check(ScreenshotShowing({639, 479}, white),
-          {{0, 0, yellow}, {639, 7, yellow}, {0, 8, red}, {319, 239, red}, {320, 8, green}, {639, 239, green},
-           {0, 240, blue}, {319, 479, blue}, {320, 240, white}, {639, 479, white}},
-          "full");
+    // What the display shows, all of it; `shown` is the area presented since everything turned cyan.
+    auto expected = [&](base::RECT shown) {
+        return support::MakeImage(kWidth, kHeight, [&](int x, int y) {
+            if (base::PtInRect(shown, {x, y})) return cyan;
+            if (y < 8) return yellow;
+            if (y < 240) return x < 320 ? red : green;
+            return x < 320 ? blue : white;
+        });
+    };
+    EXPECT_TRUE(support::SameImage(std::string(GetParam().name) + "_full", ScreenshotShowing(expected({})), expected({})));
 
     // Everything turns cyan in the surface, but only a rectangle across the middle is presented.
     surface.Fill({0, 0, 640, 480}, 6);
     host_->Present(surface.View(), {300, 200, 340, 250});
-    check(ScreenshotShowing({300, 200}, cyan),
-          {{300, 200, cyan}, {339, 249, cyan}, {320, 240, cyan}, {299, 200, red}, {300, 199, red}, {340, 249, white},
-           {339, 250, white}, {0, 0, yellow}, {639, 479, white}},
-          "dirty");
+    const RgbImage dirty = expected({300, 200, 340, 250});
+    EXPECT_TRUE(support::SameImage(std::string(GetParam().name) + "_dirty", ScreenshotShowing(dirty), dirty));
 }
 
 // Screens with a colour table.

@@ -10,6 +10,7 @@
 #include "platform/host/SurfaceConvert.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "tests/host/SurfaceFixtures.h"
+#include "tests/support/Images.h"
 
 namespace host {
 namespace {
@@ -77,17 +78,9 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 void ExpectImage(const RgbImage& image, const std::vector<std::vector<base::COLORREF>>& expected, const std::string& name) {
-    ASSERT_EQ(image.height, int(expected.size()));
-    bool same = true;
-    for (int y = 0; y < image.height; ++y) {
-        ASSERT_EQ(image.width, int(expected[std::size_t(y)].size()));
-        for (int x = 0; x < image.width; ++x) {
-            const auto want = expected[std::size_t(y)][std::size_t(x)];
-            EXPECT_EQ(image.Pixel(x, y), want) << name << " at (" << x << ", " << y << ")";
-            same = same && image.Pixel(x, y) == want;
-        }
-    }
-    if (!same) image.WritePpm(::testing::TempDir() + "host_" + name + "_actual.ppm");
+    const auto want = support::MakeImage(int(expected.front().size()), int(expected.size()),
+                                         [&](int x, int y) { return expected[std::size_t(y)][std::size_t(x)]; });
+    EXPECT_TRUE(support::SameImage(name, image, want));
 }
 
 TEST_P(FormatTest, WholeSurfaceConvertsToItsColours) {
@@ -152,25 +145,6 @@ TEST(CheckSurface, RejectsUnusableViews) {
     for (const auto& c : cases) EXPECT_THROW(CheckSurface(c.view), base::Exception) << c.what;
     EXPECT_NO_THROW(CheckSurface({nullptr, 0, 0, 0, PixelFormat::Bgrx32, {}}));
     EXPECT_NO_THROW(CheckSurface({bits.data(), 4, 3, 2, PixelFormat::Indexed8, {}}));
-}
-
-TEST(RgbImage, PpmHasHeaderAndRgbBytes) {
-    RgbImage image(2, 1);
-    image.SetPixel(0, 0, RGB(1, 2, 3));
-    image.SetPixel(1, 0, RGB(250, 251, 252));
-    const auto path = ::testing::TempDir() + "host_rgbimage.ppm";
-    ASSERT_TRUE(image.WritePpm(path));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    char buf[64] = {};
-    const auto n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
-    const std::string header = "P6\n2 1\n255\n";
-    ASSERT_EQ(n, header.size() + 6);
-    EXPECT_EQ(std::string(buf, header.size()), header);
-    const unsigned char want[] = {1, 2, 3, 250, 251, 252};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(static_cast<unsigned char>(buf[header.size() + i]), want[i]) << i;
-    EXPECT_FALSE(image.WritePpm("/nonexistent-dir/x.ppm"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/gdi/detail/PixelConvert.h"
 #include "platform/host/Events.h"
 #include "platform/user/User.h"
+#include "tests/support/Images.h"
 
 namespace support {
 
@@ -49,6 +50,8 @@ base::COLORREF Stage::ScreenPixel(int x, int y) {
     return gdi::detail::ValueToColor(screen, value);
 }
 
+host::RgbImage Stage::ScreenImage() { return ImageOf(desktop.Screen()); }
+host::RgbImage Stage::ScreenImage(const base::RECT& area) { return Crop(ScreenImage(), area); }
 base::COLORREF Stage::StoredColor(base::COLORREF c) {
     const gdi::OwnedObject<gdi::HBITMAP> bitmap(gdi::CreateCompatibleBitmap(nullptr, 1, 1));
     const gdi::MemoryDC memory(nullptr, bitmap.get());

@@ -13,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
+#include "platform/host/RgbImage.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/user/Desktop.h"
 
@@ -44,8 +45,11 @@ public:
     void RunFor(int ms);
     double NowMs() const { return double(clock.Peek()) / 1e6; }
 
-    // A pixel of the screen surface as it is now (not what was presented).
+    // The screen surface as it is now (not what was presented): one pixel, or the image of an
+    // area (the whole screen when none is given).
     base::COLORREF ScreenPixel(int x, int y);
+    host::RgbImage ScreenImage();
+    host::RgbImage ScreenImage(const base::RECT& area);
     // What the screen holds after a solid fill in `c`: the nearest colour its format can show.
     base::COLORREF StoredColor(base::COLORREF c);
 

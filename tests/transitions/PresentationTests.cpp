@@ -1,6 +1,7 @@
 // Frame presentation and abort checks on a render window placed on a headless screen.
 #include <gtest/gtest.h>
 
+#include "tests/support/Images.h"
 #include "tests/support/TransitionPass.h"
 #include "transitions/TransEff.h"
 
@@ -32,18 +33,15 @@ struct Presenting {
         effect.FrameBitmap = frame.get();
         stage.host.ClearPresents();
     }
-    // Which pixels of the window show the frame (true) and which still show the old look.
-    bool Shows(int x, int y) {
-        const auto c = stage.ScreenPixel(10 + x, 5 + y);
-        if (c == FrameColor(x, y)) return true;
-        EXPECT_EQ(c, kOld) << x << "," << y;
-        return false;
-    }
-    int CountShown(const base::RECT& r) {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += Shows(x, y);
-        return n;
+    // The window shows the frame exactly inside `areas` (window coordinates) and the old look
+    // everywhere else.
+    ::testing::AssertionResult ShowsFrameIn(const std::vector<base::RECT>& areas) {
+        const auto expected = support::MakeImage(40, 30, [&](int x, int y) {
+            for (const base::RECT& r : areas)
+                if (base::PtInRect(r, {x, y})) return FrameColor(x, y);
+            return kOld;
+        });
+        return support::SameImage("render_window", stage.ScreenImage({10, 5, 50, 35}), expected);
     }
 
     Stage stage{support::PassScreen()};
@@ -56,8 +54,7 @@ TEST(UpdateRenderWindow, CopiesTheUpdateRectThenEmptiesIt) {
     Presenting p;
     p.effect.UpdateRect = {10, 10, 20, 30};
     p.effect.UpdateRenderWindow(false);
-    EXPECT_EQ(p.CountShown({0, 0, 40, 30}), 10 * 20);
-    EXPECT_EQ(p.CountShown({10, 10, 20, 30}), 10 * 20);
+    EXPECT_TRUE(p.ShowsFrameIn({{10, 10, 20, 30}}));
     EXPECT_TRUE(base::IsRectZero(p.effect.UpdateRect));
     EXPECT_EQ(p.effect.LastUpdateRect, (base::RECT{10, 10, 20, 30}));
     EXPECT_EQ(p.stage.host.PresentCount(), 1) << "one present per frame";
@@ -68,7 +65,7 @@ TEST(UpdateRenderWindow, AnEmptyUpdateRectOrFullCopiesTheWholeFrame) {
         Presenting p;
         if (full) p.effect.UpdateRect = {0, 0, 1, 1};
         p.effect.UpdateRenderWindow(full);
-        EXPECT_EQ(p.CountShown({0, 0, 40, 30}), 40 * 30) << full;
+        EXPECT_TRUE(p.ShowsFrameIn({{0, 0, 40, 30}})) << full;
     }
 }
 
@@ -78,7 +75,7 @@ TEST(UpdateRenderWindow, WithoutAFrameBitmapOnlyMovesTheRectangles) {
     p.effect.UpdateRect = {1, 2, 3, 4};
     p.effect.ExcludedRect = {5, 6, 7, 8};
     p.effect.UpdateRenderWindow(false);
-    EXPECT_EQ(p.CountShown({0, 0, 40, 30}), 0);
+    EXPECT_TRUE(p.ShowsFrameIn({}));
     EXPECT_EQ(p.effect.LastUpdateRect, (base::RECT{1, 2, 3, 4}));
     EXPECT_EQ(p.effect.LastExcludedRect, (base::RECT{5, 6, 7, 8}));
     EXPECT_TRUE(base::IsRectZero(p.effect.UpdateRect));
@@ -89,28 +86,27 @@ TEST(UpdateRenderWindow, TheExcludedRectStaysOldAndTheClipIsRemovedAfterwards) {
     Presenting p;
     p.effect.ExcludedRect = {0, 0, 10, 10};
     p.effect.UpdateRenderWindow(false);
-    EXPECT_EQ(p.CountShown({0, 0, 10, 10}), 0);
-    EXPECT_EQ(p.CountShown({0, 0, 40, 30}), 40 * 30 - 100);
+    EXPECT_TRUE(p.ShowsFrameIn({{10, 0, 40, 10}, {0, 10, 40, 30}}));
     // The next copy is not clipped any more.
     p.effect.UpdateRenderWindow(false);
-    EXPECT_EQ(p.CountShown({0, 0, 40, 30}), 40 * 30);
+    EXPECT_TRUE(p.ShowsFrameIn({{0, 0, 40, 30}}));
 }
 
 TEST(UpdateRenderWindow, DirtyRectanglesAreCopiedOneByOneOnlyFromTwoOn) {
     struct Case {
         std::vector<base::RECT> rects;
-        int shown;
+        std::vector<base::RECT> shown;
     };
-    const Case cases[] = {{{}, 40 * 30},
-                          {{{0, 0, 5, 5}}, 40 * 30},  // one rectangle: the chosen area instead
-                          {{{0, 0, 5, 5}, {20, 20, 30, 25}}, 25 + 50}};
+    const Case cases[] = {{{}, {{0, 0, 40, 30}}},
+                          {{{0, 0, 5, 5}}, {{0, 0, 40, 30}}},  // one rectangle: the chosen area instead
+                          {{{0, 0, 5, 5}, {20, 20, 30, 25}}, {{0, 0, 5, 5}, {20, 20, 30, 25}}}};
     for (const Case& c : cases) {
         Presenting p;
         TFCDirtyRects rects;
         for (const auto& r : c.rects) rects.Add(r);
         p.effect.DirtyRects = &rects;
         p.effect.UpdateRenderWindow(false);
-        EXPECT_EQ(p.CountShown({0, 0, 40, 30}), c.shown) << c.rects.size() << " rectangles";
+        EXPECT_TRUE(p.ShowsFrameIn(c.shown)) << c.rects.size() << " rectangles";
         EXPECT_EQ(rects.Count(), 0) << "AutoClear empties the list";
         p.effect.DirtyRects = nullptr;
     }
@@ -121,7 +117,7 @@ TEST(UpdateRenderWindow, NothingIsCopiedWhileUpdatesAreDisabled) {
     p.effect.UpdateEnabled = false;
     p.effect.UpdateRect = {1, 1, 2, 2};
     p.effect.UpdateRenderWindow(true);
-    EXPECT_EQ(p.CountShown({0, 0, 40, 30}), 0);
+    EXPECT_TRUE(p.ShowsFrameIn({}));
     EXPECT_EQ(p.effect.LastUpdateRect, (base::RECT{1, 1, 2, 2}));
 }
 

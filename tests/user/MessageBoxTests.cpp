@@ -150,7 +150,7 @@ TEST(MessageBox, DrawsCaptionIconAndButtonAndWhatItCoveredComesBackAfterwards) {
         Canvas c(r.right - r.left, r.bottom - r.top);
         SendMessage(box, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()),
                     PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-        printedAsShown = c.DiffersFromScreen(st, {r.left, r.top}) == 0;
+        printedAsShown = support::SameImage("printed", c.Image(), st.ScreenImage(r));
         st.host.InjectKey(host::vk::Return);
     });
     EXPECT_EQ(MessageBox(nullptr, "x", "Error", MB_ICONERROR), IDOK);

@@ -35,19 +35,20 @@ protected:
                                            r.bottom - r.top, nullptr, 0, &p));
         return p.windows.back();
     }
-    // Frame pixels (outside the client area) that differ between the canvas and the screen.
-    int FrameDiffers(const Canvas& c, HWND w) {
+    // What the screen shows of w's frame, with the canvas's own pixels inside the client area
+    // (which the frame does not cover): the canvas should equal it.
+    support::Image ScreenFrame(const Canvas& c, HWND w) {
         RECT wr, cr;
         GetWindowRect(w, &wr);
         GetClientRect(w, &cr);
         POINT o{0, 0};
         ClientToScreen(w, &o);
         const RECT client = base::OffsetRect(cr, o.x - wr.left, o.y - wr.top);
-        int n = 0;
-        for (int y = 0; y < wr.bottom - wr.top; ++y)
-            for (int x = 0; x < wr.right - wr.left; ++x)
-                if (!base::PtInRect(client, {x, y}) && c.At(x, y) != st.ScreenPixel(wr.left + x, wr.top + y)) ++n;
-        return n;
+        support::Image frame = st.ScreenImage(wr);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (base::PtInRect(client, {x, y})) frame.SetPixel(x, y, c.At(x, y));
+        return frame;
     }
     Stage st;
     Painter p{kBlue};
@@ -60,7 +61,7 @@ TEST_F(NonClient, NcPaintDrawsIntoADcHandedInAndPutsItsStateBack) {
     Canvas c(60, 50);
     gdi::SetWindowOrgEx(c.dc(), 0, 0, nullptr);
     SendMessage(w, WM_NCPAINT, reinterpret_cast<WPARAM>(c.dc()), 0);
-    EXPECT_EQ(FrameDiffers(c, w), 0);
+    EXPECT_TRUE(support::SameImage("frame", c.Image(), ScreenFrame(c, w)));
     EXPECT_EQ(c.At(30, 35), kSentinel) << "the client area is not the frame's";
     HRGN probe = gdi::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(gdi::GetClipRgn(c.dc(), probe), 0);
@@ -164,7 +165,7 @@ TEST_F(NonClient, PrintLeavesFlatScrollBarsOutAndDrawsRegularOnes) {
         SendMessage(w, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()), PRF_NONCLIENT);
         EXPECT_EQ(c.At(0, 0), gdi::GetSysColor(gdi::COLOR_WINDOWFRAME)) << "the border is printed";
         EXPECT_EQ(c.At(1 + cr.right, 1), flat ? kSentinel : gdi::GetSysColor(gdi::COLOR_3DLIGHT));
-        EXPECT_EQ(FrameDiffers(c, w) == 0, !flat);
+        EXPECT_EQ(c.Image() == ScreenFrame(c, w), !flat);
     }
 }
 

@@ -33,7 +33,7 @@ protected:
 TEST_F(PrintTree, WholeTreeEqualsTheScreen) {
     Canvas c(rect.right - rect.left, rect.bottom - rect.top);
     EXPECT_NE(SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()), kAll), 0);
-    EXPECT_EQ(c.DiffersFromScreen(st, {rect.left, rect.top}), 0);
+    EXPECT_TRUE(support::SameImage("printed", c.Image(), st.ScreenImage(rect)));
 }
 
 TEST_F(PrintTree, CoveredTreePrintsAsItLookedUncovered) {
@@ -98,7 +98,7 @@ TEST_F(PrintTree, OwnedPopupsPrintWithPrfOwned) {
     EXPECT_NE(without.At(120 - rect.left, 30 - rect.top), RGB(128, 0, 128));
     Canvas with(rect.right - rect.left, rect.bottom - rect.top);
     SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(with.dc()), kAll | PRF_OWNED);
-    EXPECT_EQ(with.DiffersFromScreen(st, {rect.left, rect.top}), 0);
+    EXPECT_TRUE(support::SameImage("with_owned", with.Image(), st.ScreenImage(rect)));
 }
 
 TEST_F(PrintTree, CheckVisibleSkipsHiddenWindows) {
@@ -111,7 +111,7 @@ TEST_F(PrintTree, CheckVisibleSkipsHiddenWindows) {
     SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()), kAll);
     ShowWindow(form, SW_SHOWNA);
     st.Pump();
-    EXPECT_EQ(c.DiffersFromScreen(st, {rect.left, rect.top}), 0);
+    EXPECT_TRUE(support::SameImage("printed_hidden", c.Image(), st.ScreenImage(rect)));
 }
 
 TEST_F(PrintTree, PrintLeavesTheDcStateAsItWas) {

@@ -52,18 +52,17 @@ bool Reference(HWND w, POINT p, bool whole) {
     return true;
 }
 
-int Mismatches(Stage& st, HWND w, bool whole) {
+// Whiteness through a DC of `w` on a black screen reaches exactly the pixels the reference says.
+::testing::AssertionResult DrawsWhereTheReferenceSays(Stage& st, HWND w, bool whole) {
     HDC screen = GetDC(nullptr);
     gdi::PatBlt(screen, 0, 0, kW, kH, gdi::BLACKNESS);
     ReleaseDC(nullptr, screen);
     HDC dc = whole ? GetWindowDC(w) : GetDC(w);
     gdi::PatBlt(dc, -100, -100, 300, 300, gdi::WHITENESS);
     ReleaseDC(w, dc);
-    int bad = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            bad += (st.ScreenPixel(x, y) == RGB(255, 255, 255)) != Reference(w, {x, y}, whole);
-    return bad;
+    const support::Image reference =
+        support::MakeImage(kW, kH, [&](int x, int y) { return Reference(w, {x, y}, whole) ? RGB(255, 255, 255) : RGB(0, 0, 0); });
+    return support::SameImage(whole ? "window_dc" : "client_dc", st.ScreenImage(), reference);
 }
 
 // One seeded run: nine windows (three top-level, each later one a child of an earlier one) with
@@ -151,18 +150,11 @@ TEST(RandomTree, DcClippingMatchesTheReferenceThroughRandomChanges) {
             HWND w = run.RandomWindow();
             run.Apply(kChanges[run.Pick(0, 5)], w);
             for (HWND x : run.windows) {
-                ASSERT_EQ(Mismatches(run.st, x, false), 0) << "client DC, step " << step;
-                ASSERT_EQ(Mismatches(run.st, x, true), 0) << "window DC, step " << step;
+                ASSERT_TRUE(DrawsWhereTheReferenceSays(run.st, x, false)) << "step " << step;
+                ASSERT_TRUE(DrawsWhereTheReferenceSays(run.st, x, true)) << "step " << step;
             }
         }
     }
-}
-
-std::vector<COLORREF> Snapshot(Stage& st) {
-    std::vector<COLORREF> px;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) px.push_back(st.ScreenPixel(x, y));
-    return px;
 }
 
 // What changes repaint must leave the screen as a repaint of everything would.
@@ -180,17 +172,12 @@ TEST(RandomTree, ExposureLeavesTheScreenAsAFullRepaintWould) {
             HWND w = run.RandomWindow();
             const int op = run.Pick(0, 4);
             run.Apply(kChanges[op], w);
-            const std::vector<COLORREF> after = Snapshot(run.st);
+            const support::Image after = run.st.ScreenImage();
             RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
             run.st.Pump();
-            const std::vector<COLORREF> fresh = Snapshot(run.st);
-            int differ = 0;
-            std::string where;
-            for (std::size_t i = 0; i < after.size(); ++i)
-                if (after[i] != fresh[i] && differ++ < 4)
-                    where += " (" + std::to_string(i % kW) + "," + std::to_string(i / kW) + ")";
-            ASSERT_EQ(differ, 0) << "step " << step << " op " << op << " window "
-                                 << (std::find(run.windows.begin(), run.windows.end(), w) - run.windows.begin()) << where;
+            ASSERT_TRUE(support::SameImage("seed_" + std::to_string(seed), after, run.st.ScreenImage()))
+                << "step " << step << " op " << op << " window "
+                << (std::find(run.windows.begin(), run.windows.end(), w) - run.windows.begin());
         }
     }
 }

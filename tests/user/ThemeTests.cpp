@@ -31,14 +31,12 @@ TEST_P(EditElement, DrawsABorderRingAndAFillRingAndLeavesTheInsideAlone) {
     const COLORREF sentinel = c.At(0, 0);
     const RECT r{2, 1, 12, 10};
     EXPECT_EQ(DrawThemeBackground(theme, c.dc(), EP_EDITTEXT, ETS_NORMAL, &r, nullptr), base::S_OK);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 14; ++x) {
-            const bool inRect = base::PtInRect(r, {x, y});
-            const bool outerRing = inRect && !base::PtInRect(base::InflateRect(r, -1, -1), {x, y});
-            const bool innerRing = inRect && !outerRing && !base::PtInRect(base::InflateRect(r, -2, -2), {x, y});
-            const COLORREF want = outerRing ? st.StoredColor(border) : innerRing ? st.StoredColor(fill) : sentinel;
-            EXPECT_EQ(c.At(x, y), want) << x << "," << y;
-        }
+    EXPECT_TRUE(support::SameImage("edit_element", c.Image(), support::MakeImage(14, 12, [&](int x, int y) {
+        const bool inRect = base::PtInRect(r, {x, y});
+        const bool outerRing = inRect && !base::PtInRect(base::InflateRect(r, -1, -1), {x, y});
+        const bool innerRing = inRect && !outerRing && !base::PtInRect(base::InflateRect(r, -2, -2), {x, y});
+        return outerRing ? st.StoredColor(border) : innerRing ? st.StoredColor(fill) : sentinel;
+    })));
     CloseThemeData(theme);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/host/Events.h"
 #include "platform/user/User.h"
+#include "tests/support/Images.h"
 #include "tests/support/Stage.h"
 
 namespace user::test {
@@ -128,14 +129,7 @@ public:
     }
     HDC dc() const { return dc_; }
     COLORREF At(int x, int y) const { return gdi::GetPixel(dc_, x, y); }
-    // Pixels that differ from the screen at `origin`.
-    int DiffersFromScreen(Stage& st, POINT origin) const {
-        int n = 0;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x)
-                if (At(x, y) != st.ScreenPixel(origin.x + x, origin.y + y)) ++n;
-        return n;
-    }
+    support::Image Image() const { return support::ReadImage(dc_, w_, h_); }
 
 private:
     int w_, h_;

@@ -7,6 +7,7 @@
 #include "capture/Bitmaps.h"
 #include "effects/teBlend.h"
 #include "effects/kernels/teBlndWk.h"
+#include "tests/support/Images.h"
 #include "tests/support/TransitionPass.h"
 
 namespace {
@@ -42,11 +43,8 @@ struct BlendStage {
         const auto* p = capture::PixelBlock(b, H);
         return {p, p + bytes};
     }
-    bool ScreenShowsAfter() {
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (stage.ScreenPixel(5 + x, 3 + y) != gdi::GetPixel(dst->Canvas().Handle(), x, y)) return false;
-        return true;
+    ::testing::AssertionResult ScreenShowsAfter() {
+        return support::SameImage("after", stage.ScreenImage({5, 3, 5 + W, 3 + H}), support::ReadImage(dst->Canvas().Handle(), W, H));
     }
 
     Stage stage;

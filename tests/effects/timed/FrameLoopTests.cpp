@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/teTimed.h"
+#include "tests/support/Images.h"
 #include "tests/support/TransitionPass.h"
 
 namespace {
@@ -57,11 +58,9 @@ struct Pass {
     void Run() { effect.RenderTransition(*data); }
     // The simulated clock, in milliseconds.
     double NowMs() const { return double(stage.clock.Peek()) / 1e6; }
-    bool ShowsDst() {
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 16; ++x)
-                if (stage.ScreenPixel(x, y) != base::RGB(std::uint8_t(x * 10), 200, 30)) return false;
-        return true;
+    ::testing::AssertionResult ShowsDst() {
+        return support::SameImage("after", stage.ScreenImage({0, 0, 16, 8}),
+                                  support::MakeImage(16, 8, [](int x, int) { return base::RGB(std::uint8_t(x * 10), 200, 30); }));
     }
 
     Stage stage{support::PassScreen()};

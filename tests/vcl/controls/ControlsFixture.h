@@ -9,7 +9,7 @@
 
 #include "platform/gdi/Guards.h"
 #include "platform/user/Guards.h"
-#include "tests/support/ScreenColors.h"
+#include "tests/support/Images.h"
 #include "tests/vcl/core/VclFixture.h"
 
 namespace vcl::test {
@@ -83,18 +83,19 @@ public:
     std::uintptr_t Param() const { return reinterpret_cast<std::uintptr_t>(dc_); }
     base::COLORREF At(int x, int y) const { return gdi::GetPixel(dc_, x, y); }
     base::COLORREF Sentinel() const { return sentinel_; }
-    // Pixels of the bitmap that differ from the screen rectangle whose top-left is `origin`,
-    // leaving out those `skip` says.
+    support::Image Image() const { return support::ReadImage(dc_, w_, h_); }
+    // What the screen shows in the rectangle of the bitmap's size whose top-left is `origin`,
+    // with the bitmap's own pixels where `skip` says: the bitmap should equal it.
     template <class Skip>
-    int DiffersFromScreen(base::POINT origin, Skip skip) const {
-        int n = 0;
+    support::Image ScreenUnder(support::Stage& stage, base::POINT origin, Skip skip) const {
+        support::Image screen = stage.ScreenImage({origin.x, origin.y, origin.x + w_, origin.y + h_});
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
-                if (!skip(x, y) && At(x, y) != screen_colors::ScreenPixel(origin.x + x, origin.y + y)) ++n;
-        return n;
+                if (skip(x, y)) screen.SetPixel(x, y, At(x, y));
+        return screen;
     }
-    int DiffersFromScreen(base::POINT origin) const {
-        return DiffersFromScreen(origin, [](int, int) { return false; });
+    support::Image ScreenUnder(support::Stage& stage, base::POINT origin) const {
+        return ScreenUnder(stage, origin, [](int, int) { return false; });
     }
 
     static constexpr base::COLORREF kSentinel = base::RGB(7, 7, 7);

@@ -58,7 +58,7 @@ TEST(SelfPaintingControl, PaintsThroughItsOwnWindowWhateverDcTheMessageBrings) {
     EXPECT_NE(s.Pixel(20, 20), s.Stored(c->fill)) << "the screen waits for the real paint";
     EXPECT_TRUE(user::GetUpdateRect(c->Handle(), nullptr, false));
     s.stage.Pump();
-    EXPECT_EQ(capture.DiffersFromScreen({10, 10}), 0);
+    EXPECT_TRUE(support::SameImage("capture", capture.Image(), capture.ScreenUnder(s.stage, {10, 10})));
 }
 
 TEST(PaintCopyEdit, InThePaintCopyStateAPaintMessageGivesItsWholeLook) {
@@ -76,7 +76,7 @@ TEST(PaintCopyEdit, InThePaintCopyStateAPaintMessageGivesItsWholeLook) {
     edit->SetControlState(edit->ControlState() + TControlState{TControlStateFlag::csPaintCopy});
     user::SendMessage(edit->Handle(), user::WM_PAINT, copy.Param(), 0);
     edit->SetControlState(edit->ControlState() - TControlState{TControlStateFlag::csPaintCopy});
-    EXPECT_EQ(copy.DiffersFromScreen({10, 10}), 0);
+    EXPECT_TRUE(support::SameImage("copy", copy.Image(), copy.ScreenUnder(s.stage, {10, 10})));
 }
 
 TEST(ForeignWindow, BelongsToNoControlAndPaintsIntoWhatItIsGiven) {
@@ -90,10 +90,10 @@ TEST(ForeignWindow, BelongsToNoControlAndPaintsIntoWhatItIsGiven) {
 
     ScreenBitmap print(30, 20);
     user::SendMessage(w, user::WM_PRINT, print.Param(), user::PRF_NONCLIENT | user::PRF_CLIENT | user::PRF_ERASEBKGND);
-    EXPECT_EQ(print.DiffersFromScreen({10, 10}), 0);
+    EXPECT_TRUE(support::SameImage("print", print.Image(), print.ScreenUnder(s.stage, {10, 10})));
     ScreenBitmap paint(28, 18);
     user::SendMessage(w, user::WM_PAINT, paint.Param(), 0);
-    EXPECT_EQ(paint.DiffersFromScreen({11, 11}), 0);
+    EXPECT_TRUE(support::SameImage("paint", paint.Image(), paint.ScreenUnder(s.stage, {11, 11})));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_P(OleContainer, ObjectDrawsTheClientAreaOnScreenAndIntoAnyDcAlike) {
     base::RECT client{};
     user::GetClientRect(ole->Handle(), &client);
     EXPECT_EQ(ole::OleDraw(ole->OleObject(), ole::DVASPECT_CONTENT, bitmap.dc(), client), base::S_OK);
-    EXPECT_EQ(bitmap.DiffersFromScreen({10, 10}), 0);
+    EXPECT_TRUE(support::SameImage("bitmap", bitmap.Image(), bitmap.ScreenUnder(s.stage, {10, 10})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, OleContainer, ::testing::Values(kDepth32, kDepth16, kDepth8));

@@ -136,7 +136,7 @@ TEST(PanelPaint, PaintMessagesWithADcGiveTheScreensClientArea) {
         ScreenBitmap bitmap(60, 30);
         user::SendMessage(panel->Handle(), user::WM_ERASEBKGND, bitmap.Param(), 0);
         user::SendMessage(panel->Handle(), user::WM_PAINT, bitmap.Param(), 0);
-        EXPECT_EQ(bitmap.DiffersFromScreen({10, 10}), 0);
+        EXPECT_TRUE(support::SameImage("bitmap", bitmap.Image(), bitmap.ScreenUnder(s.stage, {10, 10})));
     }
 }
 

@@ -75,7 +75,7 @@ TEST_P(RichEditView, WholeTextRenderedAtTheViewReproducesTheScreen) {
     RenderWholeText(*edit, rendered.dc());
     base::POINT origin{0, 0};
     user::ClientToScreen(edit->Handle(), &origin);
-    EXPECT_EQ(rendered.DiffersFromScreen(origin), 0);
+    EXPECT_TRUE(support::SameImage("rendered", rendered.Image(), rendered.ScreenUnder(s.stage, origin)));
     // The text is there: the view is not just its background.
     int ink = 0;
     for (int y = 0; y < client.bottom; ++y)
@@ -232,7 +232,9 @@ TEST(RichEdit, PrintGivesTheClientAreaAsOnScreenInTheFontsColour) {
     const base::RECT client = ClientInWindow(h);
     ScreenBitmap print(80, 50);
     user::SendMessage(h, user::WM_PRINT, print.Param(), user::PRF_NONCLIENT | user::PRF_CLIENT | user::PRF_ERASEBKGND);
-    EXPECT_EQ(print.DiffersFromScreen({10, 10}, [&](int x, int y) { return !base::PtInRect(client, {x, y}); }), 0);
+    EXPECT_TRUE(support::SameImage("print", print.Image(), print.ScreenUnder(s.stage, {10, 10}, [&](int x, int y) {
+        return !base::PtInRect(client, {x, y});
+    })));
     int maroon = 0;
     for (int y = client.top; y < client.bottom; ++y)
         for (int x = client.left; x < client.right; ++x) maroon += print.At(x, y) == s.Stored(clMaroon);

@@ -67,11 +67,11 @@ TEST(EditPrint, PrintGivesTheClientAsOnScreenAndTheClassicEdgeUnderTheThemedBord
     ScreenBitmap print(60, 40);
     user::SendMessage(h, user::WM_PRINT, print.Param(), user::PRF_NONCLIENT | user::PRF_CLIENT | user::PRF_ERASEBKGND);
     auto ring = [](int x, int y) { return x < 2 || y < 2 || x >= 58 || y >= 38; };
-    EXPECT_EQ(print.DiffersFromScreen({10, 10}, ring), 0);
+    EXPECT_TRUE(support::SameImage("print", print.Image(), print.ScreenUnder(s.stage, {10, 10}, ring)));
     EXPECT_EQ(print.At(0, 0), s.System(gdi::COLOR_BTNSHADOW));
     EXPECT_NE(print.At(0, 0), s.Pixel(10, 10));
     PaintThemedBorder(h, print.dc());
-    EXPECT_EQ(print.DiffersFromScreen({10, 10}), 0);
+    EXPECT_TRUE(support::SameImage("print", print.Image(), print.ScreenUnder(s.stage, {10, 10})));
 }
 
 // A control of no edit kind gets the themed border when it says it needs its border painted.
@@ -120,7 +120,9 @@ TEST(BorderBand, NcPaintWithADcDrawsTheWholeFrameAsOnScreen) {
         const base::RECT client = ClientInWindow(h);
         ScreenBitmap nc(70, 50);
         user::SendMessage(h, user::WM_NCPAINT, nc.Param(), 0);
-        EXPECT_EQ(nc.DiffersFromScreen({10, 10}, [&](int x, int y) { return base::PtInRect(client, {x, y}); }), 0);
+        EXPECT_TRUE(support::SameImage("frame", nc.Image(), nc.ScreenUnder(s.stage, {10, 10}, [&](int x, int y) {
+            return base::PtInRect(client, {x, y});
+        })));
         EXPECT_EQ(nc.At(client.left + 1, client.top + 1), nc.Sentinel()) << "the client area is left alone";
         EXPECT_EQ(nc.At(client.left - 1, client.top), s.Stored(clYellow)) << "the band";
     }

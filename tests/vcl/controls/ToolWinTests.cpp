@@ -88,12 +88,12 @@ TEST(ToolWindowFrame, NcPaintWithADcAndThePrintGiveAllOfTheFrame) {
     auto inClient = [&](int x, int y) { return base::PtInRect(client, {x, y}); };
     ScreenBitmap nc(40, 30);
     user::SendMessage(tw->Handle(), user::WM_NCPAINT, nc.Param(), 0);
-    EXPECT_EQ(nc.DiffersFromScreen({10, 10}, inClient), 0);
+    EXPECT_TRUE(support::SameImage("frame", nc.Image(), nc.ScreenUnder(s.stage, {10, 10}, inClient)));
     EXPECT_EQ(nc.At(client.left, client.top), nc.Sentinel());
 
     ScreenBitmap print(40, 30);
     user::SendMessage(tw->Handle(), user::WM_PRINT, print.Param(), user::PRF_NONCLIENT);
-    EXPECT_EQ(print.DiffersFromScreen({10, 10}, inClient), 0);
+    EXPECT_TRUE(support::SameImage("print", print.Image(), print.ScreenUnder(s.stage, {10, 10}, inClient)));
     EXPECT_EQ(print.At(client.left, client.top), print.Sentinel());
 }
 

@@ -60,7 +60,7 @@ TEST_P(ScrollBoxStyles, BarsLookAsTheirStylesSayAndThePrintKnowsOnlyRegularOnes)
         ScreenBitmap print(60, 50);
         user::SendMessage(h, user::WM_PRINT, print.Param(), user::PRF_NONCLIENT);
         auto inClient = [&](int x, int y) { return base::PtInRect(client, {x, y}); };
-        EXPECT_EQ(print.DiffersFromScreen({10, 10}, inClient) == 0, !k.flatBars);
+        EXPECT_EQ(print.Image() == print.ScreenUnder(s.stage, {10, 10}, inClient), !k.flatBars);
         EXPECT_EQ(print.At(client.right, client.top) == print.Sentinel(), k.flatBars);
         EXPECT_EQ(print.At(0, 0), s.System(gdi::COLOR_BTNSHADOW)) << "the client edge is always printed";
     }
@@ -86,7 +86,9 @@ TEST(ScrollBox, UninitialisedRegularBarsPrintAsOnScreen) {
     const base::RECT client = ClientInWindow(h);
     ScreenBitmap print(60, 50);
     user::SendMessage(h, user::WM_PRINT, print.Param(), user::PRF_NONCLIENT);
-    EXPECT_EQ(print.DiffersFromScreen({10, 10}, [&](int x, int y) { return base::PtInRect(client, {x, y}); }), 0);
+    EXPECT_TRUE(support::SameImage("print", print.Image(), print.ScreenUnder(s.stage, {10, 10}, [&](int x, int y) {
+        return base::PtInRect(client, {x, y});
+    })));
 }
 
 TEST(ScrollBox, PositionMovesTheChildrenAndStaysInRange) {

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/graphics/Graphics.h"
+#include "tests/support/Images.h"
 #include "tests/vcl/graphics/JpegFiles.h"
 
 namespace vcl {
@@ -273,11 +274,11 @@ TEST_F(BitmapTest, MonochromeBrushPatternWithTheDissolveOperation) {
     work.Canvas().Brush().SetBitmap(&mask);
     gdi::BitBlt(work.Canvas().Handle(), 0, 0, 12, 10, dst.Canvas().Handle(), 0, 0, gdi::ROP_DISSOLVE);
     work.Canvas().Brush().SetBitmap(nullptr);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 12; ++x) {
-            const bool turned = (x % 8 == 4 && y % 8 == 4) || (x % 8 == 1 && y % 8 == 0);
-            EXPECT_EQ(work.Canvas().Pixel(x, y), turned ? TColor(clRed) : TColor(clWhite)) << x << "," << y;
-        }
+    EXPECT_TRUE(support::SameImage("dissolved", support::ReadImage(work.Canvas().Handle(), 12, 10),
+                                   support::MakeImage(12, 10, [](int x, int y) {
+                                       const bool turned = (x % 8 == 4 && y % 8 == 4) || (x % 8 == 1 && y % 8 == 0);
+                                       return turned ? base::RGB(255, 0, 0) : base::RGB(255, 255, 255);
+                                   })));
 
     // Cells turned later show up once the brush is given the mask again.
     mask.Canvas().SetPixel(0, 0, clBlack);
