@@ -2,6 +2,7 @@
 // measuring against drawing, DrawText's layout flags and '&' prefixes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,16 @@ TEST_F(MonoText, DrawTextClipsToItsRectangleUnlessNoClip) {
     RECT box{};
     GetClipBox(dc(), &box);
     EXPECT_EQ(box, (RECT{0, 0, 120, 60}));
+}
+
+// The most negative character height is as valid a request as any other (a very large em) and
+// must not overflow while it is turned into pixels.
+TEST(Text, TheMostNegativeHeightMeasuresWithoutOverflow) {
+    Canvas canvas(4, 4, PixelFormat::Bgrx32, kWhite);
+    ScopedFont font(canvas.dc(), "DejaVu Sans", INT_MIN);
+    const TEXTMETRIC huge = Metrics(canvas.dc());
+    EXPECT_GT(huge.tmHeight, 1000) << "a very large em, not a small or empty one";
+    EXPECT_GT(huge.tmAveCharWidth, 100);
 }
 
 TEST(Text, RefusesWithoutDcOrRect) {

@@ -176,6 +176,24 @@ TEST_F(ReadWholeFileTest, AWriterHoldingTheFileRefusesIt) {
     EXPECT_TRUE(writerAgain.ok());
 }
 
+// Such a "file" never ends (or never answers): it is refused as the system refuses to open a
+// device as a file.
+TEST_F(ReadWholeFileTest, ADeviceBehindAFileNameIsRefusedNotReadForever) {
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        const std::string link = dir / (std::string("endless") + std::to_string(device[5]) + ".jpg");
+        ASSERT_EQ(::symlink(device, link.c_str()), 0);
+        try {
+            ReadWholeFile(link);
+            FAIL() << device << " was read";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.ErrorCode, ERROR_ACCESS_DENIED) << device;
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + link + "\". Access is denied.");
+        }
+    }
+    // /dev/null is a device too, though it ends at once.
+    EXPECT_THROW(ReadWholeFile("/dev/null"), EFOpenError);
+}
+
 TEST_F(ReadWholeFileTest, NoReadPermissionIsAccessDenied) {
     const auto path = dir.File("secret.jpg");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);

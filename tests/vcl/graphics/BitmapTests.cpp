@@ -252,6 +252,30 @@ TEST_F(BitmapTest, CanvasDrawsIntoTheBitmap) {
 
 // What the dissolve relies on: a monochrome mask as the brush pattern, tiled from the top-left,
 // and the ternary operation that takes the source where the mask is black.
+// A canvas made while the bitmap was still empty draws into the pixels the bitmap gets later, not
+// into the placeholder its memory DC started with.
+TEST_F(BitmapTest, ACanvasMadeBeforeTheSizeDrawsIntoTheSizedBitmap) {
+    TBitmap b;
+    b.SetPixelFormat(pf32bit);
+    TCanvas& c = b.Canvas();
+    ASSERT_NE(c.Handle(), nullptr);  // the DC exists before the bitmap has pixels
+    b.SetSize(4, 3);
+    EXPECT_EQ(gdi::GetCurrentBitmap(c.Handle()), b.Handle());
+    c.Brush().SetColor(clRed);
+    c.FillRect({0, 0, 4, 3});
+    EXPECT_EQ(Pixel32(b, 0, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel32(b, 3, 2), 0xFF0000u);
+    EXPECT_EQ(c.Pixel(2, 1), TColor(clRed));
+
+    // Emptied and sized again: the same holds.
+    b.SetSize(0, 0);
+    ASSERT_NE(c.Handle(), nullptr);
+    b.SetSize(2, 2);
+    c.Brush().SetColor(clBlue);
+    c.FillRect({0, 0, 2, 2});
+    EXPECT_EQ(Pixel32(b, 1, 1), 0x0000FFu);
+}
+
 TEST_F(BitmapTest, MonochromeBrushPatternWithTheDissolveOperation) {
     TBitmap mask;
     mask.SetMonochrome(true);

@@ -391,22 +391,38 @@ TEST(CmykToRgb, InvertedAndPlainValues) {
     }
 }
 
-TEST_F(Jpeg, HugeHeaderGivesAClearOutOfMemoryError) {
-    std::vector<std::uint8_t> bytes = FlatJpeg(8, 8, {1, 1, 1});
-    const std::size_t sof = test::FindMarker(bytes, 0xC0);
-    // Height and width of the frame header: 65500 x 65500.
-    bytes[sof + 5] = 0xFF, bytes[sof + 6] = 0xDC, bytes[sof + 7] = 0xFF, bytes[sof + 8] = 0xDC;
-    TJPEGImage image;
-    image.LoadFromData(bytes);
-    EXPECT_EQ(image.Width(), 65500);
-    EXPECT_EQ(image.Height(), 65500);
-    try {
-        image.Bitmap();
-        FAIL() << "no error";
-    } catch (const base::EOutOfMemory& e) {
-        EXPECT_NE(std::string(e.what()).find("65500"), std::string::npos) << e.what();
+// A picture too large to decode is refused as out of memory, naming its size, not as a fault in
+// the picture data: one whose bitmap alone would not fit, and a progressive one whose bitmap
+// would fit but whose whole-image coefficient buffers (about 1.2 GB here) do not.
+TEST_F(Jpeg, APictureTooLargeToDecodeIsOutOfMemory) {
+    struct Case {
+        bool progressive;
+        int side;
+    };
+    for (const Case c : {Case{false, 65500}, Case{true, 14000}}) {
+        SCOPED_TRACE(c.side);
+        std::vector<std::uint8_t> bytes = FlatJpeg(8, 8, {1, 1, 1}, c.progressive);
+        const std::size_t sof = test::FindMarker(bytes, c.progressive ? 0xC2 : 0xC0);
+        ASSERT_NE(sof, std::string::npos);
+        // Height and width of the frame header.
+        bytes[sof + 5] = std::uint8_t(c.side >> 8), bytes[sof + 6] = std::uint8_t(c.side & 0xFF);
+        bytes[sof + 7] = std::uint8_t(c.side >> 8), bytes[sof + 8] = std::uint8_t(c.side & 0xFF);
+        TJPEGImage image;
+        image.LoadFromData(bytes);
+        ASSERT_EQ(image.ProgressiveEncoding(), c.progressive);
+        EXPECT_EQ(image.Width(), c.side);
+        EXPECT_EQ(image.Height(), c.side);
+        try {
+            image.Bitmap();
+            FAIL() << "no error";
+        } catch (const base::EOutOfMemory& e) {
+            const std::string size = std::to_string(c.side) + " x " + std::to_string(c.side);
+            EXPECT_NE(std::string(e.what()).find(size), std::string::npos) << e.what();
+        } catch (const EJPEG& e) {
+            FAIL() << "reported as a decoder fault: " << e.what();
+        }
+        EXPECT_EQ(image.Bitmap(), nullptr) << "raised once; nothing to draw afterwards";
     }
-    EXPECT_EQ(image.Bitmap(), nullptr);
 }
 
 TEST_F(Jpeg, CopiesDecodeForThemselves) {
