@@ -10,7 +10,7 @@
 #include "platform/gdi/Guards.h"
 #include "platform/user/Guards.h"
 #include "tests/support/Images.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 

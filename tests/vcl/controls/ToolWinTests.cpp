@@ -30,6 +30,23 @@ TEST(ToolWindowProperties, EdgesReadByNameAsTheirOrdinals) {
     EXPECT_EQ(GetPropInfo(w, "EdgeInner")->TypeName, "TEdgeStyle");
 }
 
+// The edges take their pixels from the client area, each edge style and side by its own width.
+TEST_F(VclTest, ToolWindowEdgesTakeTheirPixelsFromTheClient) {
+    TForm* form = nullptr;
+    app.CreateForm(TForm::StaticClass(), form);
+    auto* tool = new TToolWindow(form);
+    tool->SetParent(form);
+    tool->SetBounds(0, 0, 50, 30);
+    form->HandleNeeded();
+    EXPECT_EQ(tool->ClientRect(), (base::RECT{0, 0, 46, 26}));  // raised inner + lowered outer
+    SetPropValue(*tool, "EdgeInner", TValue::Ident("esNone"));
+    SetPropValue(*tool, "EdgeBorders", TValue::Names({"ebLeft", "ebBottom"}));
+    EXPECT_EQ(tool->ClientRect(), (base::RECT{0, 0, 49, 29}));
+    EXPECT_EQ(GetPropInfo(*tool, "EdgeOuter")->Type(), "TEdgeStyle");
+    EXPECT_EQ(GetPropValue(*tool, "EdgeOuter"), TValue::Ident("esLowered"));
+    EXPECT_EQ(TToolWindow::StaticClass()->MessageHandlerClass(user::WM_NCPAINT), TToolWindow::StaticClass());
+}
+
 class ToolWindowLook : public ::testing::TestWithParam<Depth> {};
 
 // Edges at the window's outer edge on the sides asked for, the border band inside them in the

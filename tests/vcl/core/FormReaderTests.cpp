@@ -7,7 +7,7 @@
 #include "platform/vcl/controls/FileCtrl.h"
 #include "platform/vcl/core/FormReader.h"
 #include "platform/vcl/controls/StdCtrls.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {

@@ -1,7 +1,7 @@
 // Forms: their window styles, closing (main form or not, refused, freed), the screen object.
 #include <gtest/gtest.h>
 
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {

@@ -1,9 +1,8 @@
-// Scrolling containers and tool windows: what their frames do to the client area, and the
+// Scrolling containers (forms are these): their scroll bars and the client area, and the
 // properties the capture engine reads of them by name.
 #include <gtest/gtest.h>
 
-#include "platform/vcl/controls/ToolWin.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {
@@ -29,22 +28,6 @@ TEST_F(VclTest, ScrollBarsShowWhileTheRangeExceedsTheClient) {
     SetPropValue(*form, "HorzScrollBar.Style", TValue::Ident("ssFlat"));
     EXPECT_EQ(GetPropValue(*form, "HorzScrollBar.Style"), TValue::Ident("ssFlat"));
     EXPECT_EQ(GetPropValue(*form, "VertScrollBar.Visible"), TValue::Boolean(false));
-}
-
-TEST_F(VclTest, ToolWindowEdgesTakeTheirPixelsFromTheClient) {
-    TForm* form = nullptr;
-    app.CreateForm(TForm::StaticClass(), form);
-    auto* tool = new TToolWindow(form);
-    tool->SetParent(form);
-    tool->SetBounds(0, 0, 50, 30);
-    form->HandleNeeded();
-    EXPECT_EQ(tool->ClientRect(), (base::RECT{0, 0, 46, 26}));  // raised inner + lowered outer
-    SetPropValue(*tool, "EdgeInner", TValue::Ident("esNone"));
-    SetPropValue(*tool, "EdgeBorders", TValue::Names({"ebLeft", "ebBottom"}));
-    EXPECT_EQ(tool->ClientRect(), (base::RECT{0, 0, 49, 29}));
-    EXPECT_EQ(GetPropInfo(*tool, "EdgeOuter")->Type(), "TEdgeStyle");
-    EXPECT_EQ(GetPropValue(*tool, "EdgeOuter"), TValue::Ident("esLowered"));
-    EXPECT_EQ(TToolWindow::StaticClass()->MessageHandlerClass(user::WM_NCPAINT), TToolWindow::StaticClass());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "platform/kernel/Paths.h"
 #include "platform/vcl/controls/ExtCtrls.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/vcl/controls/ExtCtrls.h"
 #include "platform/vcl/controls/StdCtrls.h"
 #include "platform/vcl/controls/ToolWin.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {

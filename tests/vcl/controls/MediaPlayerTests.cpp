@@ -11,7 +11,7 @@
 #include "platform/vcl/core/FormReader.h"
 #include "tests/support/Mp3Fixtures.h"
 #include "tests/support/TempFolder.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/Paths.h"
-#include "tests/vcl/core/VclFixture.h"
+#include "tests/vcl/VclFixture.h"
 
 namespace vcl::test {
 namespace {
