@@ -2,6 +2,7 @@
 
 #include "capture/ScreenFormat.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Guards.h"
 #include "platform/user/Guards.h"
 #include "platform/vcl/controls/Controls.h"
 
@@ -15,10 +16,9 @@ bool RealizeControlPalettes(vcl::TControl* control, bool background) {
         auto* windowed = dynamic_cast<vcl::TWinControl*>(control);
         if (!windowed) windowed = control->Parent();
         if (windowed) {
-            user::WindowDC dc(windowed->Handle());
-            gdi::HPALETTE previous = gdi::SelectPalette(dc.get(), palette, background);
+            const user::WindowDC dc(windowed->Handle());
+            const gdi::SelectedPalette selected(dc.get(), palette, background);
             gdi::RealizePalette(dc.get());
-            gdi::SelectPalette(dc.get(), previous, true);
             background = true;
             result = true;
         }

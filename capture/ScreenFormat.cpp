@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/gdi/Guards.h"
 #include "platform/user/Guards.h"
 
 namespace capture {
@@ -19,21 +20,17 @@ int ScreenBitsPerPixel(bool refresh) {
 }
 
 TTEPixelFormat DetectHighColorFormat() {
-    user::WindowDC screen;
-    gdi::HDC memory = gdi::CreateCompatibleDC(screen.get());
-    gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen.get(), 10, 10);
-    gdi::HBITMAP old = gdi::SelectObject(memory, bitmap);
+    const user::WindowDC screen;
+    const gdi::OwnedObject<gdi::HBITMAP> bitmap(gdi::CreateCompatibleBitmap(screen.get(), 10, 10));
+    const gdi::MemoryDC memory(screen.get(), bitmap.get());
     int previous = 255;
     int changes = 0;
     for (int i = 0; i <= 255; ++i) {
-        gdi::SetPixel(memory, 1, 1, base::RGB(0, std::uint8_t(i), 0));
-        const int green = base::GetGValue(gdi::GetPixel(memory, 1, 1));
+        gdi::SetPixel(memory.get(), 1, 1, base::RGB(0, std::uint8_t(i), 0));
+        const int green = base::GetGValue(gdi::GetPixel(memory.get(), 1, 1));
         if (green != previous) ++changes;
         previous = green;
     }
-    gdi::SelectObject(memory, old);
-    gdi::DeleteObject(bitmap);
-    gdi::DeleteDC(memory);
     return changes > 32 ? tepf16Bit : tepf15Bit;
 }
 

@@ -55,7 +55,7 @@ void TTransitionEffect::RunTransition() {
         WindowRegion = nullptr;
     }
     if (OnBeforeTransition) OnBeforeTransition(this);
-    base::ScopeFinally after([this] {
+    const base::ScopeExit after([this] {
         if (OnAfterTransition) OnAfterTransition(this);
     });
     // Switched off since it was prepared: the frozen look must not stay on the screen.

@@ -94,6 +94,21 @@ private:
     POINT previous_{};
 };
 
+// SetStretchBltMode now and the previous mode back on leaving.
+class [[nodiscard]] StretchMode {
+public:
+    StretchMode(HDC dc, int mode) : dc_(dc), previous_(SetStretchBltMode(dc, mode)) {}
+    ~StretchMode() {
+        if (previous_) SetStretchBltMode(dc_, previous_);
+    }
+    StretchMode(const StretchMode&) = delete;
+    StretchMode& operator=(const StretchMode&) = delete;
+
+private:
+    HDC dc_;
+    int previous_;
+};
+
 // A memory DC compatible with `like` (null: the screen), deleted on leaving. With a bitmap, the
 // bitmap is selected into it and deselected before the DC goes (the bitmap stays the caller's).
 class [[nodiscard]] MemoryDC {

@@ -2,11 +2,13 @@
 // cache; their ink is drawn as one-pixel-high FillRect runs with a single solid brush of the
 // DC's text colour, so origin, clip and every pixel format behave as for any other drawing.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/FontCache.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Guards.h"
 
 namespace gdi {
 namespace {
@@ -77,24 +79,12 @@ int LineWidth(FontFace& face, const Line& line, bool expandTabs) {
     return pen;
 }
 
-// A solid brush for the length of one call.
-class ScopedBrush {
-public:
-    explicit ScopedBrush(COLORREF color) : brush_(CreateSolidBrush(color)) {}
-    ~ScopedBrush() { DeleteObject(brush_); }
-    ScopedBrush(const ScopedBrush&) = delete;
-    ScopedBrush& operator=(const ScopedBrush&) = delete;
-    HBRUSH get() const { return brush_; }
-private:
-    HBRUSH brush_;
-};
-
 // Draws one line with its cell's top-left at (x, y): the bk colour first when OPAQUE, then
 // the ink of every glyph, then the underlines of prefixed characters.
 void DrawLine(HDC dc, FontFace& face, int x, int y, const Line& line, bool expandTabs, HBRUSH ink) {
     const FontMetrics& m = face.Metrics();
     if (GetBkMode(dc) == OPAQUE) {
-        const ScopedBrush bk(GetBkColor(dc));
+        const OwnedObject<HBRUSH> bk(CreateSolidBrush(GetBkColor(dc)));
         const int width = LineWidth(face, line, expandTabs);
         if (width > 0) FillRect(dc, {x, y, x + width, y + m.height}, bk.get());
     }
@@ -218,7 +208,7 @@ void EndEllipsis(FontFace& face, Line& line, int width, bool expandTabs) {
 bool TextOut(HDC dc, int x, int y, std::string_view text) {
     FontFace* face = FaceOf(dc);
     if (!face) return false;
-    const ScopedBrush ink(GetTextColor(dc));
+    const OwnedObject<HBRUSH> ink(CreateSolidBrush(GetTextColor(dc)));
     DrawLine(dc, *face, x, y, PlainLine(DecodeUtf8(text)), false, ink.get());
     return true;
 }
@@ -289,11 +279,13 @@ int DrawText(HDC dc, std::string_view text, RECT* r, unsigned format) {
     if (single && (format & DT_VCENTER)) top = r->top + (r->bottom - r->top - m.height) / 2;
     else if (single && (format & DT_BOTTOM)) top = r->bottom - m.height;
 
-    const bool clip = !(format & DT_NOCLIP);
-    const int saved = clip ? SaveDC(dc) : 0;
-    if (clip) IntersectClipRect(dc, r->left, r->top, r->right, r->bottom);
     {
-        const ScopedBrush ink(GetTextColor(dc));
+        std::optional<SavedDC> clipped;
+        if (!(format & DT_NOCLIP)) {
+            clipped.emplace(dc);
+            IntersectClipRect(dc, r->left, r->top, r->right, r->bottom);
+        }
+        const OwnedObject<HBRUSH> ink(CreateSolidBrush(GetTextColor(dc)));
         int y = top;
         for (const Line& line : lines) {
             const int w = LineWidth(*face, line, expandTabs);
@@ -304,7 +296,6 @@ int DrawText(HDC dc, std::string_view text, RECT* r, unsigned format) {
             y += m.height;
         }
     }
-    if (clip) RestoreDC(dc, saved);
     // As Win32 has it: with vertical alignment the answer is the bottom of the text from r.top.
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - r->top + height;
     return height;

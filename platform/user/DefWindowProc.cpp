@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/Guards.h"
 #include "platform/user/DesktopState.h"
 #include "platform/user/FlatScrollBar.h"
 #include "platform/user/Guards.h"
@@ -86,20 +87,17 @@ void Caption(HDC dc, RECT r, Window* w) {
         text.right = box.left - 2;
     }
     if (w->text.empty() || base::IsRectEmpty(text)) return;
-    gdi::HFONT oldFont = gdi::SelectObject(dc, gdi::GetStockFont(gdi::DEFAULT_GUI_FONT));
-    const base::COLORREF oldColor = gdi::SetTextColor(dc, gdi::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    const int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    const gdi::SavedDC saved(dc);
+    gdi::SelectObject(dc, gdi::GetStockFont(gdi::DEFAULT_GUI_FONT));
+    gdi::SetTextColor(dc, gdi::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
     gdi::DrawText(dc, w->text, &text, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_LEFT | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS);
-    gdi::SetBkMode(dc, oldMode);
-    gdi::SetTextColor(dc, oldColor);
-    gdi::SelectObject(dc, oldFont);
 }
 
 void RedrawFrameNow(Window* w) {
     if (!HasFrame(w) || !Showing(w)) return;
-    HDC dc = RealGetWindowDC(w);
-    DrawFrame(dc, w);
-    RealReleaseDC(w, dc);
+    const WholeWindowDC dc(w, SystemImports());
+    DrawFrame(dc.get(), w);
 }
 
 void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags);
@@ -116,11 +114,10 @@ LRESULT Print(Window* w, HDC dc, LPARAM flags) {
             if ((*it)->owner == w && ((*it)->style & WS_VISIBLE)) owned.push_back(*it);
         for (Window* o : owned) {
             if (!Lookup(o)) continue;
-            const int inner = gdi::SaveDC(dc);
+            const gdi::SavedDC saved(dc);
             gdi::OffsetWindowOrgEx(dc, mine.left - o->rect.left, mine.top - o->rect.top, nullptr);
             gdi::IntersectClipRect(dc, 0, 0, o->Width(), o->Height());
             Send(o, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags);
-            gdi::RestoreDC(dc, inner);
         }
     }
     return 1;
@@ -129,7 +126,7 @@ LRESULT Print(Window* w, HDC dc, LPARAM flags) {
 // The DC stands for the whole window when the frame is printed too, else for the client area
 // alone (a capture that paints the frame its own way prints the client part at its place).
 void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags) {
-    const int saved = gdi::SaveDC(dc);
+    const gdi::SavedDC saved(dc);
     const bool wholeWindow = (flags & PRF_NONCLIENT) != 0;
     if (wholeWindow) gdi::OffsetWindowOrgEx(dc, -w->client.left, -w->client.top, nullptr);
     gdi::IntersectClipRect(dc, 0, 0, w->ClientWidth(), w->ClientHeight());
@@ -140,7 +137,7 @@ void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags) {
         std::vector<Window*> kids(w->children.rbegin(), w->children.rend());
         for (Window* c : kids) {
             if (!Lookup(c) || !(c->style & WS_VISIBLE)) continue;
-            const int inner = gdi::SaveDC(dc);
+            const gdi::SavedDC inner(dc);
             gdi::OffsetWindowOrgEx(dc, -c->rect.left, -c->rect.top, nullptr);
             gdi::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
             if (c->region) {
@@ -149,19 +146,15 @@ void PrintClientAndChildren(Window* w, HDC dc, LPARAM flags) {
                 gdi::LPtoDP(dc, &o, 1);
                 gdi::Region shape = *c->region;
                 shape.Offset(o.x, o.y);
-                HRGN clip = gdi::CreateRectRgn(0, 0, 0, 0);
-                HRGN rgn = gdi::CreateRegion(shape);
-                if (gdi::GetClipRgn(dc, clip) == 1) gdi::CombineRgn(rgn, rgn, clip, gdi::RGN_AND);
-                gdi::SelectClipRgn(dc, rgn);
-                gdi::DeleteObject(rgn);
-                gdi::DeleteObject(clip);
+                const gdi::OwnedObject<HRGN> clip(gdi::CreateRectRgn(0, 0, 0, 0));
+                const gdi::OwnedObject<HRGN> rgn(gdi::CreateRegion(shape));
+                if (gdi::GetClipRgn(dc, clip.get()) == 1) gdi::CombineRgn(rgn.get(), rgn.get(), clip.get(), gdi::RGN_AND);
+                gdi::SelectClipRgn(dc, rgn.get());
             }
             if (!wholeWindow) gdi::OffsetWindowOrgEx(dc, -c->client.left, -c->client.top, nullptr);
             Send(c, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags);
-            gdi::RestoreDC(dc, inner);
         }
     }
-    gdi::RestoreDC(dc, saved);
 }
 
 LRESULT HitTest(Window* w, POINT p) {

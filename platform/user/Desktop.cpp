@@ -6,6 +6,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Exception.h"
+#include "platform/base/ScopeExit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/DesktopState.h"
 #include "platform/user/User.h"
@@ -72,7 +73,7 @@ Desktop::Desktop(host::Host& host) : host_(host), state_(std::make_unique<Deskto
 Desktop::~Desktop() {
     // Windows go first, while the desktop is still current: their procedures may call back.
     try {
-        Desktop* saved = g_current;
+        const base::ScopeExit restore([saved = g_current] { g_current = saved; });
         g_current = this;
         for (;;) {
             auto& kids = state_->root->children;
@@ -80,7 +81,6 @@ Desktop::~Desktop() {
             DestroyWindow(kids.front());
         }
         state_->timers.clear();
-        g_current = saved;
     } catch (...) {
         // A procedure that throws while the desktop goes away cannot be reported anywhere.
     }

@@ -2,6 +2,7 @@
 #include "platform/user/FlatScrollBar.h"
 
 #include "platform/user/DesktopState.h"
+#include "platform/user/Guards.h"
 #include "platform/user/User.h"
 
 namespace user {
@@ -13,9 +14,8 @@ namespace {
 // The bars show their new look at once.
 void RedrawBars(Window* w) {
     if (!Showing(w) || !(w->style & (WS_HSCROLL | WS_VSCROLL))) return;
-    HDC dc = RealGetWindowDC(w);
-    DrawFrame(dc, w);
-    RealReleaseDC(w, dc);
+    const WholeWindowDC dc(w, SystemImports());
+    DrawFrame(dc.get(), w);
 }
 
 int* StyleSlot(Window* w, UINT index) {

@@ -8,17 +8,22 @@
 
 namespace user {
 
-// GetDC(wnd) now (nullptr: the whole screen), ReleaseDC on leaving. Goes through the import slots like
-// the calls it wraps, so inside a redirected paint it hands out the capture's DC, unless the
-// window manager draws for itself (`calls` SystemImports).
+// GetDC(wnd) now (nullptr: the whole screen), ReleaseDC on leaving. Through `calls`: the import
+// slots, like the calls it wraps (so inside a redirected paint it hands out the capture's DC),
+// unless the window manager draws for itself (SystemImports).
 class [[nodiscard]] WindowDC {
 public:
-    explicit WindowDC(HWND wnd = nullptr, const ImportTable& calls = ModuleImports())
-        : wnd_(wnd), calls_(calls), dc_(calls.GetDC(wnd)) {}
-    ~WindowDC() { calls_.ReleaseDC(wnd_, dc_); }
+    explicit WindowDC(HWND wnd = nullptr, const ImportTable& calls = ModuleImports()) : WindowDC(wnd, calls, calls.GetDC(wnd)) {}
+    ~WindowDC() {
+        if (dc_) calls_.ReleaseDC(wnd_, dc_);
+    }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC get() const { return dc_; }
+
+protected:
+    // Takes over a DC fetched through `calls`.
+    WindowDC(HWND wnd, const ImportTable& calls, HDC dc) : wnd_(wnd), calls_(calls), dc_(dc) {}
 
 private:
     HWND wnd_;
@@ -26,21 +31,17 @@ private:
     HDC dc_;
 };
 
-// GetWindowDC(wnd) now, ReleaseDC on leaving: the whole window, frame included. Through the
-// import slots, like WindowDC.
-class [[nodiscard]] WholeWindowDC {
+// GetWindowDC(wnd) now, ReleaseDC on leaving: the whole window, frame included.
+class [[nodiscard]] WholeWindowDC : public WindowDC {
 public:
-    explicit WholeWindowDC(HWND wnd) : wnd_(wnd), dc_(GetWindowDC(wnd)) {}
-    ~WholeWindowDC() {
-        if (dc_) ReleaseDC(wnd_, dc_);
-    }
-    WholeWindowDC(const WholeWindowDC&) = delete;
-    WholeWindowDC& operator=(const WholeWindowDC&) = delete;
-    HDC get() const { return dc_; }
+    explicit WholeWindowDC(HWND wnd, const ImportTable& calls = ModuleImports()) : WindowDC(wnd, calls, calls.GetWindowDC(wnd)) {}
+};
 
-private:
-    HWND wnd_;
-    HDC dc_;
+// GetDCEx(wnd, clip, flags) now, ReleaseDC on leaving.
+class [[nodiscard]] WindowDCEx : public WindowDC {
+public:
+    WindowDCEx(HWND wnd, HRGN clip, DWORD flags, const ImportTable& calls = ModuleImports())
+        : WindowDC(wnd, calls, calls.GetDCEx(wnd, clip, flags)) {}
 };
 
 // BeginPaint(wnd) now, EndPaint on leaving; get() is null when there was nothing to paint.

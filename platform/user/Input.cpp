@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/user/DesktopState.h"
+#include "platform/user/Guards.h"
 #include "platform/user/User.h"
 
 namespace user {
@@ -17,10 +18,9 @@ constexpr std::array<Cursor, 7> kCursors{Cursor(IDC_ARROW), Cursor(IDC_IBEAM), C
 
 void InvertCaret() {
     Caret& c = State().caret;
-    HDC dc = RealGetDC(c.window);
-    if (!dc) return;
-    gdi::PatBlt(dc, c.pos.x, c.pos.y, c.width, c.height, gdi::DSTINVERT);
-    RealReleaseDC(c.window, dc);
+    const WindowDC dc(c.window, SystemImports());
+    if (!dc.get()) return;
+    gdi::PatBlt(dc.get(), c.pos.x, c.pos.y, c.width, c.height, gdi::DSTINVERT);
 }
 
 void DrawCaret() {

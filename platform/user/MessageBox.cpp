@@ -5,6 +5,7 @@
 // is open; the keys Enter, Space and Esc and a click on OK end it.
 #include <algorithm>
 
+#include "platform/gdi/Guards.h"
 #include "platform/user/DesktopState.h"
 #include "platform/user/User.h"
 
@@ -26,14 +27,12 @@ struct ModalState {
 };
 
 void PaintText(HWND hwnd, HDC dc, const RECT& r, unsigned format) {
-    gdi::HFONT oldFont = gdi::SelectObject(dc, gdi::GetStockFont(gdi::DEFAULT_GUI_FONT));
-    const base::COLORREF oldColor = gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
-    const int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    const gdi::SavedDC saved(dc);
+    gdi::SelectObject(dc, gdi::GetStockFont(gdi::DEFAULT_GUI_FONT));
+    gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_BTNTEXT));
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
     RECT box = r;
     gdi::DrawText(dc, GetWindowText(hwnd), &box, format | gdi::DT_NOPREFIX);
-    gdi::SetBkMode(dc, oldMode);
-    gdi::SetTextColor(dc, oldColor);
-    gdi::SelectObject(dc, oldFont);
 }
 
 // The DC a control paints into on WM_PAINT or WM_PRINTCLIENT. Like the standard controls, a
@@ -125,8 +124,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The red disc with a white cross of the error icon, inside a 32 x 32 square at (x, y).
 void PaintErrorIcon(HDC dc, int x, int y) {
-    HBRUSH red = gdi::CreateSolidBrush(base::RGB(255, 0, 0));
-    HBRUSH dark = gdi::CreateSolidBrush(base::RGB(128, 0, 0));
+    const gdi::OwnedObject<HBRUSH> red(gdi::CreateSolidBrush(base::RGB(255, 0, 0)));
+    const gdi::OwnedObject<HBRUSH> dark(gdi::CreateSolidBrush(base::RGB(128, 0, 0)));
     HBRUSH white = gdi::GetStockBrush(gdi::WHITE_BRUSH);
     const int r = kIcon / 2;
     for (int row = 0; row < kIcon; ++row) {
@@ -134,15 +133,13 @@ void PaintErrorIcon(HDC dc, int x, int y) {
         int half = 0;
         while ((2 * (half + 1)) * (2 * (half + 1)) + dy * dy <= 4 * r * r) ++half;
         if (half == 0) continue;
-        gdi::FillRect(dc, {x + r - half, y + row, x + r + half, y + row + 1}, dark);
-        if (half > 1) gdi::FillRect(dc, {x + r - half + 1, y + row, x + r + half - 1, y + row + 1}, red);
+        gdi::FillRect(dc, {x + r - half, y + row, x + r + half, y + row + 1}, dark.get());
+        if (half > 1) gdi::FillRect(dc, {x + r - half + 1, y + row, x + r + half - 1, y + row + 1}, red.get());
     }
     for (int i = 9; i < kIcon - 9; ++i) {
         gdi::FillRect(dc, {x + i - 1, y + i, x + i + 2, y + i + 1}, white);
         gdi::FillRect(dc, {x + kIcon - 1 - i - 1, y + i, x + kIcon - 1 - i + 2, y + i + 1}, white);
     }
-    gdi::DeleteObject(red);
-    gdi::DeleteObject(dark);
 }
 
 LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -223,13 +220,11 @@ int MessageBox(HWND ownerHandle, std::string_view text, std::string_view caption
     // Measure the text, wrapped at a fixed width.
     RECT textRect{0, 0, kMaxTextWidth, 0};
     {
-        HDC dc = gdi::CreateCompatibleDC(nullptr);
-        gdi::HFONT old = gdi::SelectObject(dc, gdi::GetStockFont(gdi::DEFAULT_GUI_FONT));
-        gdi::DrawText(dc, text, &textRect, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+        const gdi::MemoryDC dc;
+        const gdi::SelectedObject<gdi::HFONT> font(dc.get(), gdi::GetStockFont(gdi::DEFAULT_GUI_FONT));
+        gdi::DrawText(dc.get(), text, &textRect, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
         SIZE cap{};
-        gdi::GetTextExtentPoint32(dc, caption, &cap);
-        gdi::SelectObject(dc, old);
-        gdi::DeleteDC(dc);
+        gdi::GetTextExtentPoint32(dc.get(), caption, &cap);
         textRect.right = std::max<int>(textRect.right, std::min(kMaxTextWidth, cap.cx + 40) - kIcon - kMargin);
     }
     const bool icon = (type & 0xF0) == MB_ICONERROR;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/user/DesktopState.h"
+#include "platform/user/Guards.h"
 #include "platform/user/User.h"
 
 namespace user {
@@ -25,9 +26,8 @@ int Clamp(const ScrollBarState& s, int pos) {
 void RedrawBar(Window* w, int bar, bool redraw) {
     const DWORD style = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
     if (!redraw || !(w->style & style) || !Showing(w)) return;
-    HDC dc = RealGetWindowDC(w);
-    DrawFrame(dc, w);
-    RealReleaseDC(w, dc);
+    const WholeWindowDC dc(w, SystemImports());
+    DrawFrame(dc.get(), w);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "platform/user/DesktopState.h"
+#include "platform/user/Guards.h"
 #include "platform/user/User.h"
 
 namespace user {
@@ -68,9 +69,8 @@ void EraseNow(Window* w) {
     }
     if (w->erase) {
         w->erase = false;
-        HDC dc = RealGetDCEx(w, nullptr, DCX_INTERSECTUPDATE);
-        Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        RealReleaseDC(w, dc);
+        const WindowDCEx dc(w, nullptr, DCX_INTERSECTUPDATE, SystemImports());
+        Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
     }
 }
 

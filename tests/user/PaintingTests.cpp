@@ -317,6 +317,86 @@ TEST(Painting, RedrawWindowValidatesAndPaintsNow) {
     EXPECT_FALSE(GetUpdateRect(w, nullptr, false));
 }
 
+// RDW_ERASENOW erases the update region at once and leaves the paint for later; the erase is
+// not sent again when the paint comes.
+TEST(Painting, RedrawWindowErasesNowAndPaintsLater) {
+    Stage st;
+    Painter p{kBlue};
+    p.eraseColor = kGreen;
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    st.Pump();
+    const int erases = p.erases, paints = p.paints;
+    RedrawWindow(w, nullptr, nullptr, RDW_ERASENOW);
+    EXPECT_EQ(p.erases, erases) << "nothing to erase";
+
+    RECT part{10, 10, 20, 30};
+    InvalidateRect(w, &part, true);
+    RedrawWindow(w, nullptr, nullptr, RDW_ERASENOW);
+    EXPECT_EQ(p.erases, erases + 1);
+    EXPECT_EQ(p.paints, paints);
+    EXPECT_TRUE(support::SameImage("erased", st.ScreenImage({0, 0, 40, 40}), support::MakeImage(40, 40, [&](int x, int y) {
+        return base::PtInRect(part, {x, y}) ? kGreen : kBlue;
+    })));
+    RECT pending{};
+    EXPECT_TRUE(GetUpdateRect(w, &pending, false));
+    EXPECT_EQ(pending, part) << "the paint is still to come";
+    st.Pump();
+    EXPECT_EQ(p.paints, paints + 1);
+    EXPECT_EQ(p.erases, erases + 1);
+    EXPECT_EQ(st.ScreenPixel(15, 15), kBlue);
+}
+
+// A window procedure that fails while it erases or prints: the error reaches the caller and the
+// DC the window manager took for it is given back.
+TEST(Painting, AFailingEraseGivesItsDcBack) {
+    Stage st;
+    Painter p{kBlue};
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    st.Pump();
+    p.failOn = WM_ERASEBKGND;
+    const int dcs = gdi::LiveObjects().dcs;
+    InvalidateRect(w, nullptr, true);
+    EXPECT_THROW(RedrawWindow(w, nullptr, nullptr, RDW_ERASENOW), base::Exception);
+    EXPECT_EQ(gdi::LiveObjects().dcs, dcs);
+    p.failOn = 0;
+}
+
+TEST(Painting, InvalidateRgnAndValidateRgnAddAndRemoveRegions) {
+    Stage st;
+    Painter p{kBlue};
+    HWND w = MakeWindow(p, WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+    st.Pump();
+    const gdi::OwnedObject<HRGN> two(gdi::CreateRectRgn(0, 0, 10, 10));
+    const gdi::OwnedObject<HRGN> second(gdi::CreateRectRgn(20, 20, 30, 30));
+    gdi::CombineRgn(two.get(), two.get(), second.get(), gdi::RGN_OR);
+    const gdi::OwnedObject<HRGN> update(gdi::CreateRectRgn(0, 0, 0, 0));
+
+    EXPECT_TRUE(InvalidateRgn(w, two.get(), false));
+    EXPECT_EQ(GetUpdateRgn(w, update.get(), false), COMPLEXREGION);
+    EXPECT_TRUE(gdi::EqualRgn(update.get(), two.get()));
+    EXPECT_TRUE(ValidateRgn(w, second.get()));
+    EXPECT_EQ(GetUpdateRgn(w, update.get(), false), SIMPLEREGION);
+    RECT box{};
+    gdi::GetRgnBox(update.get(), &box);
+    EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+    // Without an erase request the paint comes without one.
+    const int erases = p.erases;
+    st.Pump();
+    EXPECT_EQ(p.erases, erases);
+
+    // No region: the whole window; the erase request holds until everything is valid.
+    EXPECT_TRUE(InvalidateRgn(w, nullptr, true));
+    EXPECT_TRUE(GetUpdateRect(w, &box, false));
+    EXPECT_EQ(box, (RECT{0, 0, 40, 40}));
+    EXPECT_TRUE(ValidateRgn(w, nullptr));
+    EXPECT_EQ(GetUpdateRgn(w, update.get(), false), NULLREGION);
+    st.Pump();
+    EXPECT_EQ(p.erases, erases) << "validated: no erase left";
+    EXPECT_TRUE(InvalidateRgn(w, second.get(), true));
+    st.Pump();
+    EXPECT_EQ(p.erases, erases + 1);
+}
+
 TEST(Painting, FrameIsDrawnFromTheStylesAndOnlyChangesAfterFrameChanged) {
     Stage st;
     Painter p{kBlue};

@@ -128,5 +128,18 @@ TEST_F(PrintTree, PrintLeavesTheDcStateAsItWas) {
     EXPECT_EQ(c.At(-3, -4), kSentinel);
 }
 
+TEST_F(PrintTree, AChildThatFailsToPrintLeavesTheDcAsItWas) {
+    Canvas c(rect.right - rect.left, rect.bottom - rect.top);
+    gdi::SetWindowOrgEx(c.dc(), -3, -4, nullptr);
+    upperP.failOn = WM_PRINTCLIENT;
+    EXPECT_THROW(SendMessage(form, WM_PRINT, reinterpret_cast<WPARAM>(c.dc()), kAll), base::Exception);
+    upperP.failOn = 0;
+    POINT org;
+    gdi::GetWindowOrgEx(c.dc(), &org);
+    EXPECT_EQ(org, (POINT{-3, -4}));
+    const gdi::OwnedObject<HRGN> probe(gdi::CreateRectRgn(0, 0, 0, 0));
+    EXPECT_EQ(gdi::GetClipRgn(c.dc(), probe.get()), 0) << "no clip left behind";
+}
+
 }  // namespace
 }  // namespace user::test

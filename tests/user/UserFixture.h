@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/base/Exception.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Guards.h"
 #include "platform/host/Events.h"
 #include "platform/user/User.h"
 #include "tests/support/Images.h"
@@ -36,6 +39,8 @@ struct Painter {
     COLORREF color = RGB(255, 0, 0);
     bool freeze = false;
     bool validates = true;  // false: WM_PAINT returns without BeginPaint
+    std::optional<COLORREF> eraseColor;  // WM_ERASEBKGND fills the client area with it
+    UINT failOn = 0;  // this message makes the procedure throw (after logging it)
     int paints = 0;
     int erases = 0;
     std::vector<UINT> log;
@@ -51,10 +56,18 @@ inline LRESULT TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* p = reinterpret_cast<Painter*>(GetWindowLong(hwnd, GWLP_USERDATA));
     if (!p) return DefWindowProc(hwnd, msg, wParam, lParam);
     p->log.push_back(msg);
+    if (msg == p->failOn) throw base::Exception("the window procedure failed");
     switch (msg) {
         case WM_ERASEBKGND:
             ++p->erases;
             if (p->freeze) return 1;
+            if (p->eraseColor) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                const gdi::OwnedObject<HBRUSH> b(gdi::CreateSolidBrush(*p->eraseColor));
+                gdi::FillRect(reinterpret_cast<HDC>(wParam), r, b.get());
+                return 1;
+            }
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_PAINT: {
             if (!p->validates) return 0;

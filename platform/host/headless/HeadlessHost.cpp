@@ -5,6 +5,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Exception.h"
+#include "platform/base/ScopeExit.h"
 #include "platform/host/SurfaceConvert.h"
 
 namespace host {
@@ -67,13 +68,10 @@ bool HeadlessHost::WaitForInput(std::int64_t deadlineNs) {
     if (idleHook_ && !inIdleHook_) {
         inIdleHook_ = true;
         ++idleCalls_;
-        try {
+        {
+            const base::ScopeExit done([this] { inIdleHook_ = false; });
             idleHook_();
-        } catch (...) {
-            inIdleHook_ = false;
-            throw;
         }
-        inIdleHook_ = false;
         if (!waiting_.empty() || woken_.exchange(false)) return true;
     }
 

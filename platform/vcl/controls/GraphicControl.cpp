@@ -1,4 +1,5 @@
 // TControlCanvas, TGraphicControl and TCustomControl: controls that paint on a canvas.
+#include "platform/base/ScopeExit.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
 #include "platform/vcl/core/ClassBuilder.h"
@@ -15,15 +16,11 @@ void PaintOnCanvas(TControlCanvas& canvas, gdi::HDC dc, PaintFn paint) {
     canvas.FreeHandle();
     canvas.Lock();
     canvas.SetHandle(dc);
-    try {
-        paint();
-    } catch (...) {
+    const base::ScopeExit giveBack([&canvas] {
         canvas.SetHandle(nullptr);
         canvas.Unlock();
-        throw;
-    }
-    canvas.SetHandle(nullptr);
-    canvas.Unlock();
+    });
+    paint();
 }
 }  // namespace
 

@@ -18,17 +18,16 @@ gdi::HFONT ControlFont() { return gdi::GetStockFont(gdi::SYSTEM_FONT); }
 // Text lines drawn top-down in the window's text colour on what the erase left, in the
 // controls' own font whatever the DC held (a DC a capture hands in holds its canvas's).
 void DrawLines(gdi::HDC dc, const std::vector<std::string>& lines, int top, int lineHeight, const base::RECT& bounds) {
-    const gdi::SelectedObject<gdi::HFONT> font(dc, ControlFont());
-    int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    base::COLORREF oldColor = gdi::SetTextColor(dc, ColorToRGB(clWindowText));
+    const gdi::SavedDC saved(dc);
+    gdi::SelectObject(dc, ControlFont());
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    gdi::SetTextColor(dc, ColorToRGB(clWindowText));
     int y = top;
     for (const std::string& line : lines) {
         if (y >= bounds.bottom) break;
         if (!line.empty()) gdi::TextOut(dc, bounds.left + 2, y, line);
         y += lineHeight;
     }
-    gdi::SetTextColor(dc, oldColor);
-    gdi::SetBkMode(dc, oldMode);
 }
 
 int LineHeight(gdi::HDC dc) {
@@ -277,9 +276,8 @@ void TCustomListBox::PaintWindow(gdi::HDC dc) {
     for (int i = 0; i < items_->Count() && i * lh < r.bottom; ++i) lines.push_back(items_->Get(i));
     if (itemIndex_ >= 0 && itemIndex_ * lh < r.bottom) {
         base::RECT sel{r.left, itemIndex_ * lh, r.right, (itemIndex_ + 1) * lh};
-        gdi::HBRUSH brush = gdi::CreateSolidBrush(ColorToRGB(clNavy));
-        gdi::FillRect(dc, sel, brush);
-        gdi::DeleteObject(brush);
+        const gdi::OwnedObject<gdi::HBRUSH> brush(gdi::CreateSolidBrush(ColorToRGB(clNavy)));
+        gdi::FillRect(dc, sel, brush.get());
     }
     DrawLines(dc, lines, 0, lh, r);
 }

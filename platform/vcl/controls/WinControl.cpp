@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/base/ScopeExit.h"
 #include "platform/gdi/Guards.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
@@ -334,15 +335,11 @@ void TWinControl::Realign() {
     AdjustClientRect(r);
     inAlign_ = true;
     controlState_.Include(TControlStateFlag::csAligning);
-    try {
-        AlignControls(nullptr, r);
-    } catch (...) {
+    const base::ScopeExit aligned([this] {
         inAlign_ = false;
         controlState_.Exclude(TControlStateFlag::csAligning);
-        throw;
-    }
-    inAlign_ = false;
-    controlState_.Exclude(TControlStateFlag::csAligning);
+    });
+    AlignControls(nullptr, r);
 }
 
 void TWinControl::AdjustClientRect(base::RECT&) const {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/ScopeExit.h"
 #include "platform/kernel/Files.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/core/SysUtils.h"
@@ -14,13 +15,8 @@ namespace {
 template <class Change>
 void InOneUpdate(TStrings& list, Change change) {
     list.BeginUpdate();
-    try {
-        change();
-    } catch (...) {
-        list.EndUpdate();
-        throw;
-    }
-    list.EndUpdate();
+    const base::ScopeExit end([&list] { list.EndUpdate(); });
+    change();
 }
 }  // namespace
 
@@ -224,13 +220,8 @@ int TStringList::Add(const std::string& s) {
     if (!sorted_) return TStrings::Add(s);
     const int index = SortedIndexFor(s);
     placingSorted_ = true;
-    try {
-        Insert(index, s);
-    } catch (...) {
-        placingSorted_ = false;
-        throw;
-    }
-    placingSorted_ = false;
+    const base::ScopeExit placed([this] { placingSorted_ = false; });
+    Insert(index, s);
     return index;
 }
 

@@ -1,6 +1,7 @@
 // TApplication: forms, the event loop, the standard error box.
 #include <cctype>
 
+#include "platform/base/ScopeExit.h"
 #include "platform/kernel/Paths.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/User.h"
@@ -84,15 +85,17 @@ void TApplication::CreateFormImpl(TClass formClass, TComponent*& made,
                                   const std::function<void(TComponent*)>& setReference) {
     made = formClass->Create(this);
     setReference(made);
-    try {
+    {
+        // A form whose description cannot be read is not kept half-made.
+        base::ScopeExit discard([&] {
+            setReference(nullptr);
+            delete made;
+            made = nullptr;
+        });
         if (made->InheritsFrom(TCustomForm::StaticClass())) {
             if (const std::string* text = FindFormDescription(formClass)) ReadComponentFromText(*text, made);
         }
-    } catch (...) {
-        setReference(nullptr);
-        delete made;
-        made = nullptr;
-        throw;
+        discard.Release();
     }
     if (!made->InheritsFrom(TCustomForm::StaticClass())) return;
     auto* form = static_cast<TCustomForm*>(made);
@@ -105,13 +108,7 @@ void TApplication::CreateFormImpl(TClass formClass, TComponent*& made,
 }
 
 void TApplication::Run() {
-    if (mainForm_ && ShowMainForm && !terminated_) {
-        try {
-            mainForm_->Show();
-        } catch (...) {
-            HandleException(this);
-        }
-    }
+    if (mainForm_ && ShowMainForm && !terminated_) CallReportingErrors(this, [this] { mainForm_->Show(); });
     while (!terminated_) HandleMessage();
 }
 

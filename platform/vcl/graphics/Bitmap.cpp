@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/gdi/Guards.h"
 #include "platform/gdi/Palette.h"
 #include "platform/kernel/Files.h"
 #include "platform/vcl/core/ClassBuilder.h"
@@ -104,39 +105,11 @@ private:
 
 namespace {
 
-// A memory DC with `bitmap` selected, put back and deleted however the scope ends.
-class [[nodiscard]] SelectedBitmap {
-public:
-    explicit SelectedBitmap(gdi::HBITMAP bitmap) : dc_(gdi::CreateCompatibleDC(nullptr)) {
-        old_ = gdi::SelectObject(dc_, bitmap);
-    }
-    ~SelectedBitmap() {
-        gdi::SelectObject(dc_, old_);
-        gdi::DeleteDC(dc_);
-    }
-    SelectedBitmap(const SelectedBitmap&) = delete;
-    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
-    gdi::HDC dc() const { return dc_; }
-
-private:
-    gdi::HDC dc_;
-    gdi::HBITMAP old_ = nullptr;
-};
-
-// Owns a bitmap handle until it is handed on.
-struct [[nodiscard]] BitmapHolder {
-    gdi::HBITMAP handle;
-    ~BitmapHolder() {
-        if (handle) gdi::DeleteObject(handle);
-    }
-    gdi::HBITMAP Release() { return std::exchange(handle, nullptr); }
-};
-
 // New pixels of a bitmap start white, as the component library has always made them.
 void FillWhite(gdi::HBITMAP bitmap, std::initializer_list<base::RECT> areas) {
-    const SelectedBitmap target(bitmap);
+    const gdi::MemoryDC target(nullptr, bitmap);
     for (const base::RECT& r : areas)
-        if (!base::IsRectEmpty(r)) gdi::FillRect(target.dc(), r, gdi::GetStockBrush(gdi::WHITE_BRUSH));
+        if (!base::IsRectEmpty(r)) gdi::FillRect(target.get(), r, gdi::GetStockBrush(gdi::WHITE_BRUSH));
 }
 
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
@@ -204,8 +177,7 @@ void TBitmap::SetSize(int width, int height) {
         // A canvas made while the bitmap was empty holds a DC without it: start that DC anew.
         FreeContext();
         if (pixelFormat_ == pfDevice) storage_ = StorageFormat(pfDevice);
-        BitmapHolder made{gdi::CreateDIBitmap(width, height, storage_)};
-        handle_ = made.Release();
+        handle_ = gdi::CreateDIBitmap(width, height, storage_);
         ApplyPaletteToColors();
         FillWhite(handle_, {{0, 0, width, height}});
     }
@@ -218,13 +190,13 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     const gdi::PixelFormat storage = StorageFormat(format);
     if (format == pixelFormat_ && storage == storage_) return;
     if (handle_ && storage != storage_) {
-        BitmapHolder converted{gdi::CreateDIBitmap(width_, height_, storage)};
-        SetInitialColors(converted.handle, format, storage);
+        gdi::OwnedObject<gdi::HBITMAP> converted(gdi::CreateDIBitmap(width_, height_, storage));
+        SetInitialColors(converted.get(), format, storage);
         FreeContext();
         {
-            const SelectedBitmap from(handle_);
-            const SelectedBitmap to(converted.handle);
-            gdi::BitBlt(to.dc(), 0, 0, width_, height_, from.dc(), 0, 0, gdi::SRCCOPY);
+            const gdi::MemoryDC from(nullptr, handle_);
+            const gdi::MemoryDC to(nullptr, converted.get());
+            gdi::BitBlt(to.get(), 0, 0, width_, height_, from.get(), 0, 0, gdi::SRCCOPY);
         }
         ReplaceHandle(converted.Release());
     }
@@ -304,9 +276,8 @@ void TBitmap::Draw(TCanvas& canvas, const base::RECT& r) {
     if (Empty()) return;
     gdi::HDC dest = canvas.Handle();
     gdi::HDC src = Canvas().Handle();
-    const int oldMode = gdi::SetStretchBltMode(dest, gdi::COLORONCOLOR);
+    const gdi::StretchMode mode(dest, gdi::COLORONCOLOR);
     gdi::StretchBlt(dest, r.left, r.top, r.width(), r.height(), src, 0, 0, width_, height_, canvas.CopyMode());
-    gdi::SetStretchBltMode(dest, oldMode);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
@@ -323,11 +294,10 @@ void TBitmap::Assign(const TPersistent* source) {
     const auto* s = dynamic_cast<const TBitmap*>(source);
     if (!s) return TGraphic::Assign(source);
     if (s == this) return;
-    BitmapHolder copy{nullptr};
-    if (s->handle_) {
-        copy.handle = gdi::CreateDIBitmap(s->width_, s->height_, s->storage_);
+    gdi::OwnedObject<gdi::HBITMAP> copy(s->handle_ ? gdi::CreateDIBitmap(s->width_, s->height_, s->storage_) : nullptr);
+    if (copy.get()) {
         const gdi::Bitmap& from = gdi::BitmapOf(s->handle_);
-        gdi::Bitmap& to = gdi::BitmapOf(copy.handle);
+        gdi::Bitmap& to = gdi::BitmapOf(copy.get());
         std::memcpy(to.Bits(), from.Bits(), from.SizeBytes());
         to.SetColors(from.Colors());
     }
@@ -375,8 +345,8 @@ void TBitmap::LoadFromData(std::vector<std::uint8_t> b) {
         if (at + count * 4 > offset) throw invalid();
         for (std::size_t i = 0; i < count; ++i) colors.push_back({b[at + i * 4], b[at + i * 4 + 1], b[at + i * 4 + 2], 0});
     }
-    BitmapHolder loaded{gdi::CreateDIBitmap(width, height, format)};
-    gdi::Bitmap& to = gdi::BitmapOf(loaded.handle);
+    gdi::OwnedObject<gdi::HBITMAP> loaded(gdi::CreateDIBitmap(width, height, format));
+    gdi::Bitmap& to = gdi::BitmapOf(loaded.get());
     for (int y = 0; y < height; ++y) {
         // The file's rows run bottom-up unless its height is negative.
         const int fileRow = rawHeight > 0 ? height - 1 - y : y;

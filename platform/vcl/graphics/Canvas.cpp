@@ -1,6 +1,7 @@
 // Fonts, pens, brushes and the canvas.
 #include <cmath>
 
+#include "platform/gdi/Guards.h"
 #include "platform/vcl/core/ClassBuilder.h"
 #include "platform/vcl/graphics/Graphics.h"
 
@@ -306,9 +307,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     const base::RECT r{left, top, right, bottom};
     if (brush_->Style() != bsClear) gdi::FillRect(dc_, r, brush_->Handle());
     if (pen_->Style() != psClear) {
-        const gdi::HBRUSH frame = gdi::CreateSolidBrush(ColorToRGB(pen_->Color()));
-        gdi::FrameRect(dc_, r, frame);
-        gdi::DeleteObject(frame);
+        const gdi::OwnedObject<gdi::HBRUSH> frame(gdi::CreateSolidBrush(ColorToRGB(pen_->Color())));
+        gdi::FrameRect(dc_, r, frame.get());
     }
     Changed();
 }

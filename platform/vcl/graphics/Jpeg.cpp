@@ -154,9 +154,8 @@ void TJPEGImage::Draw(TCanvas& canvas, const base::RECT& r) {
     const int bitmapBits = bitmap->PixelFormat() == pf8bit ? 8 : 24;
     gdi::HDC dest = canvas.Handle();
     gdi::HDC src = bitmap->Canvas().Handle();
-    const int oldMode = gdi::SetStretchBltMode(dest, JpegStretchMode(JpegScreenBits(), bitmapBits));
+    const gdi::StretchMode mode(dest, JpegStretchMode(JpegScreenBits(), bitmapBits));
     gdi::StretchBlt(dest, r.left, r.top, r.width(), r.height(), src, 0, 0, bitmap->Width(), bitmap->Height(), gdi::SRCCOPY);
-    gdi::SetStretchBltMode(dest, oldMode);
 }
 
 gdi::HPALETTE TJPEGImage::Palette() { return bitmap_ ? bitmap_->Palette() : nullptr; }

@@ -128,6 +128,29 @@ TEST(StringList, SubclassesSeeSortedAdditionsThroughInsertAndChangesAreReported)
     EXPECT_EQ(changes, 4) << "clearing an empty list changes nothing";
 }
 
+// One update also when it fails: a line that cannot be placed fails the whole text, and the
+// list is left neither updating nor placing sorted lines; a change notice that fails at the end
+// of the update reaches the caller.
+TEST(StringList, AFailedUpdateStillEnds) {
+    struct Refusing final : TStringList {
+        void Insert(int index, const std::string& s) override {
+            if (s == "bad") throw EStringListError("refused");
+            TStringList::Insert(index, s);
+        }
+    } list;
+    list.SetSorted(true);
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_THROW(list.SetText("b\nbad\na"), EStringListError);
+    EXPECT_EQ(list.UpdateCount(), 0);
+    EXPECT_EQ(changes, 1) << "the update's one notice";
+    EXPECT_THROW(list.Insert(0, "x"), EStringListError) << "only Add may place lines in a sorted list";
+
+    list.OnChange = [](TObject*) { throw base::Exception("notice failed"); };
+    EXPECT_THROW(list.SetText("c"), base::Exception);
+    EXPECT_EQ(list.UpdateCount(), 0);
+}
+
 TEST(StringList, SortingAnExistingListIsStable) {
     TStringList list;
     list.SetText("dd\nb\naa\nc");
