@@ -12,6 +12,7 @@ int ScanLineBytes(const vcl::TBitmap& bitmap, TTEPixelFormat format, int alignBi
 }
 
 void PrepareBitmap(vcl::TBitmap& bitmap, gdi::HPALETTE palette, int width, int height, TTEPixelFormat format) {
+    // One numbering, checked where each enumeration is declared: the value passes unchanged.
     bitmap.SetPixelFormat(vcl::TPixelFormat(format));
     if (format == tepf1Bit) {
         bitmap.SetMonochrome(true);

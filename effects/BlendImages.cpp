@@ -21,8 +21,11 @@ void BlendImages(vcl::TBitmap& work, vcl::TBitmap& dst, vcl::TBitmap& src, int e
     const int height = work.Height();
     if (height <= 0) return;  // an empty image has no pixel block
     const std::ptrdiff_t byteCount = std::ptrdiff_t(capture::ScanLineBytes(dst, format, 32)) * height;
+    // tepfDevice and tepfCustom have no layout and a row size of 0: nothing to blend.
+    const auto storage = capture::StorageOf(format);
+    if (!storage) return;
     BlendPixelBlocks(capture::PixelBlock(work, height), capture::PixelBlock(dst, height), capture::PixelBlock(src, height),
-                     byteCount, level, TTEKernelFormat(format), equalPercent);
+                     byteCount, level, KernelFormatOf(*storage), equalPercent);
 }
 
 }  // namespace effects

@@ -15,19 +15,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/PixelFormat.h"
 #include "platform/gdi/Gdi.h"
 
 namespace effects {
 
-// Pixel formats as the kernels see them, numbered like the engine's TTEPixelFormat (tepf15Bit = 4,
-// tepf16Bit = 5, tepf24Bit = 6, tepf32Bit = 7), so a value converts with a static_cast. Every
-// value other than kf15Bit and kf16Bit blends in the byte layout.
-enum class TTEKernelFormat : std::uint8_t {
-    kf15Bit = 4,
-    kf16Bit = 5,
-    kf24Bit = 6,
-    kf32Bit = 7,
-};
+// Pixel formats as the kernels see them: kf15Bit and kf16Bit blend field by field, the others
+// byte by byte.
+enum class TTEKernelFormat : std::uint8_t { kf15Bit, kf16Bit, kf24Bit, kf32Bit };
+
+// The kernel format of a storage layout; the indexed layouts (never blended by these kernels)
+// count as bytes.
+constexpr TTEKernelFormat KernelFormatOf(base::PixelFormat storage) {
+    switch (storage) {
+        case base::PixelFormat::Rgb555: return TTEKernelFormat::kf15Bit;
+        case base::PixelFormat::Rgb565: return TTEKernelFormat::kf16Bit;
+        case base::PixelFormat::Bgr24: return TTEKernelFormat::kf24Bit;
+        default: return TTEKernelFormat::kf32Bit;
+    }
+}
 
 // The packed-word blend of one frame. Level is 1..31 for kf15Bit/kf16Bit (out of 32) and 1..254
 // otherwise (out of 255). For every colour field (byte, 5-bit or 6-bit field) with value d in Dst

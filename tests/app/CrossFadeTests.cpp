@@ -77,12 +77,8 @@ Surface ExpectedFrame(const Surface& before, const Surface& after, int step, int
                 if (turned[y % 8][x % 8]) frame.bytes[std::size_t(frame.height - 1 - y) * frame.rowBytes + x] = after.Row(y)[x];
         return frame;
     }
-    const auto kernelFormat = before.format == PixelFormat::Rgb555   ? effects::TTEKernelFormat::kf15Bit
-                              : before.format == PixelFormat::Rgb565 ? effects::TTEKernelFormat::kf16Bit
-                              : before.format == PixelFormat::Bgr24  ? effects::TTEKernelFormat::kf24Bit
-                                                                     : effects::TTEKernelFormat::kf32Bit;
     effects::BlendPixelBlocks(frame.bytes.data(), after.bytes.data(), before.bytes.data(), std::ptrdiff_t(frame.bytes.size()),
-                              step, kernelFormat, 0);
+                              step, effects::KernelFormatOf(before.format), 0);
     return frame;
 }
 

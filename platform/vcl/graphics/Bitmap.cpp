@@ -14,22 +14,15 @@
 namespace vcl {
 
 gdi::PixelFormat StorageFormat(TPixelFormat format) {
-    switch (format) {
-    case pfDevice: {
+    if (format == pfDevice) {
         gdi::Display* display = gdi::CurrentDisplay();
         return display ? display->Caps().format : gdi::PixelFormat::Bgrx32;
     }
-    case pf1bit: return gdi::PixelFormat::Mono1;
-    case pf4bit: return gdi::PixelFormat::Indexed4;
-    case pf8bit: return gdi::PixelFormat::Indexed8;
-    case pf15bit: return gdi::PixelFormat::Rgb555;
-    case pf16bit: return gdi::PixelFormat::Rgb565;
-    case pf24bit: return gdi::PixelFormat::Bgr24;
-    case pf32bit: return gdi::PixelFormat::Bgrx32;
-    case pfCustom: break;
-    }
+    if (const auto storage = base::StorageOfFormatCode(format)) return *storage;
     throw EInvalidGraphic("Invalid pixel format");
 }
+
+TPixelFormat PixelFormatOf(gdi::PixelFormat storage) { return TPixelFormat(base::FormatCodeOf(storage)); }
 
 namespace {
 // A palette's entries as a bitmap's colour table.
@@ -41,13 +34,6 @@ std::vector<base::RGBQUAD> ColorTableOf(gdi::HPALETTE palette) {
     return colors;
 }
 }  // namespace
-
-TPixelFormat PixelFormatOf(gdi::PixelFormat storage) {
-    // TPixelFormat numbers the seven layouts in base::PixelFormat's order, one up.
-    static_assert(int(gdi::PixelFormat::Mono1) + 1 == pf1bit && int(gdi::PixelFormat::Bgrx32) + 1 == pf32bit &&
-                  int(gdi::PixelFormat::Rgb555) + 1 == pf15bit && int(gdi::PixelFormat::Bgr24) + 1 == pf24bit);
-    return TPixelFormat(int(storage) + 1);
-}
 
 // ---- TGraphic --------------------------------------------------------------------------------
 

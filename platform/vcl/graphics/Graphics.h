@@ -12,6 +12,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/PixelFormatCodes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/core/Classes.h"
 #include "platform/vcl/core/Colors.h"
@@ -30,9 +31,12 @@ public:
     using base::Exception::Exception;
 };
 
-// The bitmap's pixel format. The numbering is the transition engine's TTEPixelFormat, so values
-// pass between the two unchanged. pfDevice stores pixels as the screen does.
+// The bitmap's pixel format, numbered by base/PixelFormatCodes.h (as the transition engine's
+// TTEPixelFormat is), so values pass between the two unchanged. pfDevice stores pixels as the
+// screen does.
 enum TPixelFormat : std::uint8_t { pfDevice = 0, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+static_assert(base::NumbersPixelFormats<TPixelFormat>(
+    {pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom}));
 
 // The storage layout of a pixel format (pfDevice: the screen's; pfCustom has none and raises).
 gdi::PixelFormat StorageFormat(TPixelFormat format);

@@ -123,26 +123,40 @@ TEST(BlendFrame, ATrueColourFrameIsTheByteRuleOfItsStep) {
 }
 
 TEST(BlendFrame, SixteenBitFramesMixEveryFieldOutOf32) {
-    BlendStage b(PixelFormat::Rgb565, 16);
-    int steps = 0;
-    b.effect.BeginRender(*b.data, steps);
-    ASSERT_EQ(steps, 32);
-    const int level = 9;
-    b.effect.RenderFrame(*b.data, level, 1, steps, level - 1);
+    struct Field {
+        int shift, mask;
+    };
+    struct Layout {
+        PixelFormat storage;
+        std::vector<Field> fields;
+    };
+    const Layout layouts[] = {{PixelFormat::Rgb565, {{0, 31}, {5, 63}, {11, 31}}},
+                              {PixelFormat::Rgb555, {{0, 31}, {5, 31}, {10, 31}, {15, 1}}}};
     auto floorDiv = [](int a, int n) { return a >= 0 ? a / n : -((-a + n - 1) / n); };
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            auto field = [&](vcl::TBitmap& bm, int shift, int mask) {
-                const auto* row = bm.ScanLine(y);
-                const int pixel = row[2 * x] | row[2 * x + 1] << 8;
-                return pixel >> shift & mask;
-            };
-            for (auto [shift, mask] : {std::pair{0, 31}, std::pair{5, 63}, std::pair{11, 31}}) {
-                const int s = field(*b.src, shift, mask), d = field(*b.dst, shift, mask);
-                ASSERT_EQ(field(*b.work, shift, mask), s + floorDiv((d - s) * level, 32)) << x << "," << y;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(int(layout.storage));
+        BlendStage b(layout.storage, 16);
+        int steps = 0;
+        b.effect.BeginRender(*b.data, steps);
+        ASSERT_EQ(steps, 32);
+        const int level = 9;
+        b.effect.RenderFrame(*b.data, level, 1, steps, level - 1);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                auto field = [&](vcl::TBitmap& bm, Field f) {
+                    const auto* row = bm.ScanLine(y);
+                    const int pixel = row[2 * x] | row[2 * x + 1] << 8;
+                    return pixel >> f.shift & f.mask;
+                };
+                for (const Field f : layout.fields) {
+                    const int s = field(*b.src, f), d = field(*b.dst, f);
+                    // Bit 15 of a 5-5-5 pixel carries no colour and is written 0.
+                    const int want = f.shift == 15 ? 0 : s + floorDiv((d - s) * level, 32);
+                    ASSERT_EQ(field(*b.work, f), want) << x << "," << y << " field at bit " << f.shift;
+                }
             }
-        }
-    b.effect.EndRender(*b.data);
+        b.effect.EndRender(*b.data);
+    }
 }
 
 TEST(BlendFrame, TheDissolveTurnsTheFirstCellsOfEveryTile) {
