@@ -19,11 +19,11 @@ void BlendImages(vcl::TBitmap& work, vcl::TBitmap& dst, vcl::TBitmap& src, int e
         return;
     }
     const int height = work.Height();
-    if (height <= 0) return;  // an empty image has no pixel block
     const std::ptrdiff_t byteCount = std::ptrdiff_t(capture::ScanLineBytes(dst, format, 32)) * height;
-    // tepfDevice and tepfCustom have no layout and a row size of 0: nothing to blend.
+    // An image without pixels (zero width or height, or a format without a layout) has no pixel
+    // block to ask for.
     const auto storage = capture::StorageOf(format);
-    if (!storage) return;
+    if (byteCount <= 0 || !storage) return;
     BlendPixelBlocks(capture::PixelBlock(work, height), capture::PixelBlock(dst, height), capture::PixelBlock(src, height),
                      byteCount, level, KernelFormatOf(*storage), equalPercent);
 }

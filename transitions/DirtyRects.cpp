@@ -1,13 +1,11 @@
 #include "transitions/DirtyRects.h"
 
-#include <string>
-
-#include "platform/base/Exception.h"
+#include "platform/vcl/core/Classes.h"
 
 namespace transitions {
 
 void TFCDirtyRects::GetRect(int index, RECT& rect) const {
-    if (index < 0 || index >= Count()) throw base::Exception("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) throw vcl::EListError(vcl::ListIndexMessage(index));
     rect = *List[std::size_t(index)];
 }
 

@@ -16,7 +16,8 @@ public:
     TFCDirtyRects() = default;
 
     int Count() const { return int(List.size()); }
-    // Copies rectangle `index`; an index outside 0..Count-1 raises the list index error.
+    // Copies rectangle `index`; an index outside 0..Count-1 raises the list index error
+    // (vcl::EListError).
     void GetRect(int index, RECT& rect) const;
     void Add(const RECT& rect) { List.push_back(std::make_unique<RECT>(rect)); }
     // Frees every rectangle; AutoClear and Bounds stay.

@@ -243,8 +243,14 @@ TEST(DirtyRects, StartsEmptyAndReportsBadIndexes) {
     base::RECT r;
     rects.GetRect(0, r);
     EXPECT_EQ(r, (base::RECT{1, 2, 3, 4}));
-    EXPECT_THROW(rects.GetRect(1, r), base::Exception);
-    EXPECT_THROW(rects.GetRect(-1, r), base::Exception);
+    for (int bad : {1, -1}) {
+        try {
+            rects.GetRect(bad, r);
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const vcl::EListError& e) {
+            EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(bad) + ")");
+        }
+    }
 }
 
 TEST(TransitionData, TargetCanvasAndDirectColor) {

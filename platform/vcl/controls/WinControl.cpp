@@ -249,7 +249,7 @@ void TWinControl::DefaultHandler(TMessage& message) {
 // ---- children ----
 
 TControl* TWinControl::Controls(int index) const {
-    if (index < 0 || index >= ControlCount()) throw EComponentError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ControlCount()) throw EComponentError(ListIndexMessage(index));
     return controls_[std::size_t(index)];
 }
 

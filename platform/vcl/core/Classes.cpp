@@ -7,6 +7,8 @@
 
 namespace vcl {
 
+std::string ListIndexMessage(int index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
+
 bool SameText(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

@@ -135,6 +135,13 @@ class EComponentError : public base::Exception {
 public:
     using base::Exception::Exception;
 };
+// An index outside a plain list of the platform.
+class EListError : public base::Exception {
+public:
+    using base::Exception::Exception;
+};
+// "List index out of bounds (index)": the text of every list's index error, whatever its class.
+std::string ListIndexMessage(int index);
 class EInvalidOperation : public base::Exception {
 public:
     using base::Exception::Exception;

@@ -35,7 +35,7 @@ TComponent::~TComponent() {
 }
 
 TComponent* TComponent::Components(int index) const {
-    if (index < 0 || index >= ComponentCount()) throw EComponentError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ComponentCount()) throw EComponentError(ListIndexMessage(index));
     return components_[std::size_t(index)];
 }
 

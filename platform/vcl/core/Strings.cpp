@@ -44,7 +44,7 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 // ---- TStrings ------------------------------------------------------------------------------
 
 void TStrings::IndexError(int index) {
-    throw EStringListError(Format("List index out of bounds (%d)", {index}));
+    throw EStringListError(ListIndexMessage(index));
 }
 
 void TStrings::Put(int index, const std::string& s) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "capture/Bitmaps.h"
+#include "effects/BlendImages.h"
 #include "effects/teBlend.h"
 #include "effects/kernels/teBlndWk.h"
 #include "tests/support/Images.h"
@@ -232,6 +233,19 @@ TEST(BlendFrame, IdenticalImagesGiveAHundredPerCentAndAnUnchangedFrame) {
         EXPECT_EQ(BlendStage::Block(*b.work), before) << level;
     }
     b.effect.EndRender(*b.data);
+}
+
+// An image without pixels has no pixel block to ask for (a zero-width bitmap has none even with
+// a height): nothing is written and nothing fails.
+TEST(BlendImages, AnImageWithoutPixelsWritesNothing) {
+    Stage stage{support::PassScreen()};
+    for (const auto& [width, height] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
+        for (const auto format : {capture::tepf32Bit, capture::tepf16Bit}) {
+            vcl::TBitmap work, dst, src;
+            for (vcl::TBitmap* b : {&work, &dst, &src}) capture::PrepareBitmap(*b, nullptr, width, height, format);
+            EXPECT_NO_THROW(BlendImages(work, dst, src, 0, 5, format, nullptr)) << width << " x " << height;
+        }
+    }
 }
 
 TEST(BlendTransition, DescribesItselfAndNeedsAWorkBitmap) {
