@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/gdi/Guards.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/Guards.h"
 
 namespace capture {
@@ -11,12 +13,52 @@ namespace capture {
 std::int32_t CachedScreenBits = 0;
 TTEPixelFormat CachedScreenFormat = tepfDevice;
 
-int ScreenBitsPerPixel(bool refresh) {
-    if (refresh) {
-        user::WindowDC screen;
-        CachedScreenBits = gdi::GetDeviceCaps(screen.get(), gdi::PLANES) * gdi::GetDeviceCaps(screen.get(), gdi::BITSPIXEL);
-    }
+namespace {
+
+// The display the caches were filled on; none at first.
+std::optional<std::uint64_t> measuredOn;
+
+int MeasureBits() {
+    const user::WindowDC screen;
+    CachedScreenBits = gdi::GetDeviceCaps(screen.get(), gdi::PLANES) * gdi::GetDeviceCaps(screen.get(), gdi::BITSPIXEL);
     return CachedScreenBits;
+}
+
+TTEPixelFormat DecideFormat(int bits, bool refresh) {
+    TTEPixelFormat format;
+    switch (bits) {
+        case 1: format = tepf1Bit; break;
+        case 4: format = tepf4Bit; break;
+        case 8: format = tepf8Bit; break;
+        case 15: format = tepf15Bit; break;
+        case 16: format = refresh ? DetectHighColorFormat() : CachedScreenFormat; break;
+        case 24: format = tepf24Bit; break;
+        case 32: format = tepf32Bit; break;
+        default: format = tepf24Bit; break;
+    }
+    CachedScreenFormat = format;
+    return format;
+}
+
+// Caches filled on another display than the current one are filled again, as the start-up fills
+// them; without a desktop they read as never measured.
+void RenewIfStale() {
+    const std::uint64_t now = gdi::DisplayGeneration();
+    if (measuredOn == now) return;
+    if (user::CurrentDesktopOrNull()) {
+        DecideFormat(MeasureBits(), true);
+    } else {
+        CachedScreenBits = 0;
+        CachedScreenFormat = tepfDevice;
+    }
+    measuredOn = now;
+}
+
+}  // namespace
+
+int ScreenBitsPerPixel(bool refresh) {
+    RenewIfStale();
+    return refresh ? MeasureBits() : CachedScreenBits;
 }
 
 TTEPixelFormat DetectHighColorFormat() {
@@ -35,19 +77,8 @@ TTEPixelFormat DetectHighColorFormat() {
 }
 
 TTEPixelFormat ScreenPixelFormat(bool refresh) {
-    TTEPixelFormat format;
-    switch (ScreenBitsPerPixel(refresh)) {
-        case 1: format = tepf1Bit; break;
-        case 4: format = tepf4Bit; break;
-        case 8: format = tepf8Bit; break;
-        case 15: format = tepf15Bit; break;
-        case 16: format = refresh ? DetectHighColorFormat() : CachedScreenFormat; break;
-        case 24: format = tepf24Bit; break;
-        case 32: format = tepf32Bit; break;
-        default: format = tepf24Bit; break;
-    }
-    CachedScreenFormat = format;
-    return format;
+    RenewIfStale();
+    return DecideFormat(ScreenBitsPerPixel(refresh), refresh);
 }
 
 bool ScreenIsPaletted(bool refresh) { return ScreenBitsPerPixel(refresh) == 8; }

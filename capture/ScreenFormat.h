@@ -1,8 +1,10 @@
 #pragma once
-// The screen's pixel format, measured once per process: the capture module's start-up calls
+// The screen's pixel format, measured once: the capture module's start-up calls
 // ScreenPixelFormat(true); every later caller passes false and gets the cached answer, so a later
-// change of display mode is not noticed. Also the system-palette copy that 8-bit bitmaps start
-// with.
+// change of display mode is not noticed. The caches belong to the desktop they were measured on:
+// once another one is current (a desktop made or gone), the next reading measures it afresh, and
+// without a desktop they read as never measured. Also the system-palette copy that 8-bit bitmaps
+// start with.
 #include <cstdint>
 
 #include "capture/PixelFormat.h"
@@ -10,7 +12,8 @@
 
 namespace capture {
 
-// The caches; 0 and tepfDevice until the first measurement.
+// The caches; 0 and tepfDevice until the first measurement (read them through the functions:
+// only those notice another desktop).
 extern std::int32_t CachedScreenBits;
 extern TTEPixelFormat CachedScreenFormat;
 

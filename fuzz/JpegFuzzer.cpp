@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     host::HeadlessHost host(ScreenFor(data[0]));
     user::Desktop desktop(host);
-    vcl::ForgetJpegScreenBits();
     vcl::TJPEGImage jpeg;
     try {
         jpeg.LoadFromData(std::vector<std::uint8_t>(data + 1, data + size));

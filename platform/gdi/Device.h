@@ -3,6 +3,7 @@
 // manager (platform/user) plugs window and screen DCs into the graphics core. The core knows
 // nothing of windows; it asks the target, at every operation, where the device lies on the
 // surface and which part of it may be touched, and tells it what was drawn.
+#include <cstdint>
 #include <memory>
 
 #include "platform/base/Geometry.h"
@@ -52,5 +53,8 @@ public:
 };
 void SetDisplay(Display* display);  // nullptr: back to the default
 Display* CurrentDisplay();          // nullptr when none is registered
+// Moves on at every SetDisplay (a desktop made or gone), so a cache of what the screen is can
+// tell that it was filled on another display than the current one.
+std::uint64_t DisplayGeneration();
 
 }  // namespace gdi

@@ -18,6 +18,8 @@ Display*& DisplaySlot() {
     return display;
 }
 
+std::uint64_t displayGeneration = 0;
+
 DeviceCaps CapsOf(DC* dc) { return dc->target ? dc->target->Caps() : dc->caps; }
 SystemPalette* PaletteOfDevice(DC* dc) {
     if (dc->target) return dc->target->Palette();
@@ -58,8 +60,12 @@ RECT LogicalRectToDevice(const DC* dc, int left, int top, int right, int bottom)
 
 }  // namespace
 
-void SetDisplay(Display* display) { DisplaySlot() = display; }
+void SetDisplay(Display* display) {
+    DisplaySlot() = display;
+    ++displayGeneration;
+}
 Display* CurrentDisplay() { return DisplaySlot(); }
+std::uint64_t DisplayGeneration() { return displayGeneration; }
 
 namespace detail {
 

@@ -11,7 +11,6 @@
 #include "platform/kernel/Directory.h"
 #include "platform/kernel/Paths.h"
 #include "platform/user/User.h"
-#include "platform/vcl/graphics/Jpeg.h"
 #include "tests/support/JpegEncoder.h"
 
 namespace app::test {
@@ -60,14 +59,9 @@ ShowHarness::ShowHarness(int screenWidth, int screenHeight) : ShowHarness(Screen
 ShowHarness::ShowHarness(const host::ScreenSpec& screen) : folder_(temp_.Path() + "/"), clockScope_(clock_), host_(screen) {
     g_exe = std::make_unique<kernel::ModuleFileNameScope>(folder_ + "slideshow");
     host_.SetIdleHook([this] { Idle(); });
-    // The decoder reads the screen's depth once; each show has a screen of its own.
-    vcl::ForgetJpegScreenBits();
 }
 
-ShowHarness::~ShowHarness() {
-    vcl::ForgetJpegScreenBits();
-    g_exe.reset();
-}
+ShowHarness::~ShowHarness() { g_exe.reset(); }
 
 void ShowHarness::MakeDataFolder() { temp_.Folder("Data"); }
 

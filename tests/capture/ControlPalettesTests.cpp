@@ -15,7 +15,6 @@ using namespace capture;
 // A screen, the application and a form holding images whose pictures carry their own palettes.
 struct PaletteStage {
     PaletteStage(base::PixelFormat storage, int bits) : stage(support::TestScreen(storage, bits, 64, 48)) {
-        ScreenPixelFormat(true);
         app.CreateForm(vcl::TForm::StaticClass(), form);
     }
     // An image on the form whose 8-bit picture has a palette of `count` shades of one colour.

@@ -26,6 +26,7 @@ class ScreenFormat : public ::testing::TestWithParam<Screen> {};
 TEST_P(ScreenFormat, IsMeasuredFromTheScreenDevice) {
     const Screen& s = GetParam();
     const support::Stage stage(support::TestScreen(64, 48, s.storage, s.bitsPixel, s.planes));
+    EXPECT_EQ(ScreenPixelFormat(false), s.expected) << "a new desktop is measured at its first reading";
 
     EXPECT_EQ(ScreenBitsPerPixel(true), s.planes * s.bitsPixel);
     EXPECT_EQ(ScreenPixelFormat(true), s.expected);
@@ -54,14 +55,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenFormatCache, SixteenBitsWithoutRefreshKeepsTheLastDecision) {
-    {
-        const support::Stage rgb565(support::TestScreen(PixelFormat::Rgb565, 16, 16, 16));
-        ASSERT_EQ(ScreenPixelFormat(true), tepf16Bit);
-    }
     const support::Stage rgb555(support::TestScreen(PixelFormat::Rgb555, 16, 16, 16));
+    ASSERT_EQ(ScreenPixelFormat(true), tepf15Bit);
+    CachedScreenFormat = tepf16Bit;  // as an earlier pixel test might have decided
     ScreenBitsPerPixel(true);
     EXPECT_EQ(ScreenPixelFormat(false), tepf16Bit) << "no pixel test without a refresh";
     EXPECT_EQ(ScreenPixelFormat(true), tepf15Bit);
+}
+
+// What one desktop's screen is says nothing of another's: a desktop made (or one current again)
+// is measured at its first reading, the pixel test included; without one the caches read as
+// never measured.
+TEST(ScreenFormatCache, BelongsToTheDesktopThatMeasuredIt) {
+    {
+        const support::Stage rgb565(support::TestScreen(PixelFormat::Rgb565, 16, 16, 16));
+        ASSERT_EQ(ScreenPixelFormat(true), tepf16Bit);
+        {
+            const support::Stage palette(support::TestScreen(PixelFormat::Indexed8, 8, 16, 16));
+            EXPECT_TRUE(ScreenIsPaletted(false));
+            EXPECT_EQ(ScreenPixelFormat(false), tepf8Bit);
+        }
+        {
+            const support::Stage rgb555(support::TestScreen(PixelFormat::Rgb555, 16, 16, 16));
+            EXPECT_EQ(ScreenBitsPerPixel(false), 16);
+            EXPECT_EQ(ScreenPixelFormat(false), tepf15Bit);
+        }
+        EXPECT_EQ(ScreenPixelFormat(false), tepf16Bit) << "the first desktop again";
+        EXPECT_EQ(CachedScreenBits, 16);
+    }
+    EXPECT_EQ(ScreenBitsPerPixel(false), 0);
+    EXPECT_FALSE(ScreenIsDirectColor(false));
+    EXPECT_EQ(ScreenPixelFormat(false), tepf24Bit) << "nothing measured";
 }
 
 TEST(ScanLineBytes, PadsRowsToTheAlignment) {
@@ -87,7 +111,6 @@ TEST(ScanLineBytes, PadsRowsToTheAlignment) {
 
 TEST(PrepareBitmap, GivesEightBitBitmapsACopyOfTheSystemPalette) {
     support::Stage stage(support::TestScreen(PixelFormat::Indexed8, 8, 32, 32));
-    ScreenPixelFormat(true);
 
     vcl::TBitmap bitmap;
     PrepareBitmap(bitmap, nullptr, 20, 10, tepf8Bit);

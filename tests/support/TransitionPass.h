@@ -18,12 +18,8 @@ inline host::ScreenSpec PassScreen(base::PixelFormat storage = base::PixelFormat
     return TestScreen(storage, bitsPixel, 64, 48);
 }
 
-// Every reading of the stage's clock moves it on a little, so the busy waits of a pass end; and
-// the engine knows the stage's screen.
-inline void ReadyForPasses(Stage& stage) {
-    stage.clock.SetAutoStep(1000);
-    capture::InitializeCapture();
-}
+// Every reading of the stage's clock moves it on a little, so the busy waits of a pass end.
+inline void ReadyForPasses(Stage& stage) { stage.clock.SetAutoStep(1000); }
 
 // A render window shown at `bounds` on the screen, handed to the effect (which frees it).
 inline transitions::TTERenderWindow* PlaceRenderWindow(transitions::TTransitionEffect& effect, base::RECT bounds) {

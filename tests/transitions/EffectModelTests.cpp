@@ -122,7 +122,6 @@ TEST(EffectModel, PaletteDependentPassCountFollowsTheScreen) {
     for (const Case c : {Case{base::PixelFormat::Indexed8, 8, 2}, Case{base::PixelFormat::Bgrx32, 32, 1},
                          Case{base::PixelFormat::Rgb565, 16, 1}, Case{base::PixelFormat::Indexed4, 4, 1}}) {
         support::Stage stage(support::TestScreen(c.storage, c.bits, 8, 8));
-        capture::ScreenPixelFormat(true);
         CountedEffect e(nullptr);
         e.PassSetting = tePaletteDependent;
         EXPECT_EQ(e.PassCount(), c.passes) << c.bits << " bits";
@@ -257,7 +256,6 @@ TEST(TransitionData, TargetCanvasAndDirectColor) {
     for (const auto& [storage, bits, direct] : {std::tuple{base::PixelFormat::Bgr24, 24, true},
                                                  std::tuple{base::PixelFormat::Indexed8, 8, false}}) {
         support::Stage stage(support::TestScreen(storage, bits, 8, 8));
-        capture::ScreenPixelFormat(true);
         vcl::TBitmap work, dst;
         vcl::TCanvas* renderCanvas = &dst.Canvas();  // any canvas stands for the render window's
         TTETransitionData withWork(4, 3, nullptr, &dst, &work, renderCanvas, capture::tepf24Bit);

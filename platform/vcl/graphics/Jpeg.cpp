@@ -15,6 +15,7 @@ namespace vcl {
 namespace {
 
 int cachedScreenBits = 0;  // 0: not read yet
+std::uint64_t readOnDisplay = 0;
 
 // Decoded rows go straight into the bitmap's scan lines. The bitmap is made for overwriting, as
 // every row is either decoded or, past where the decoder stopped, filled white: the colour a
@@ -68,7 +69,10 @@ private:
 }  // namespace
 
 int JpegScreenBits() {
+    // Read once per display: another one (a desktop made or gone) is read afresh.
+    if (readOnDisplay != gdi::DisplayGeneration()) cachedScreenBits = 0;
     if (cachedScreenBits == 0) {
+        readOnDisplay = gdi::DisplayGeneration();
         gdi::Display* display = gdi::CurrentDisplay();
         if (display) {
             const gdi::DeviceCaps caps = display->Caps();
@@ -79,8 +83,6 @@ int JpegScreenBits() {
     }
     return cachedScreenBits;
 }
-
-void ForgetJpegScreenBits() { cachedScreenBits = 0; }
 
 TClass TJPEGImage::StaticClass() {
     static const TClassInfo info = ClassInfoBuilder<TJPEGImage, TGraphic>("TJPEGImage").Build();

@@ -64,10 +64,9 @@ private:
 };
 
 // The screen's bits per pixel as the JPEG decoder sees it (planes x bits of the registered
-// display; 32 when none is registered), read at first use and kept.
+// display; 32 when none is registered), read at first use and kept while that display stays
+// registered; another one (a desktop made or gone) is read afresh.
 int JpegScreenBits();
-// Reads the screen again at the next use (a test or a host that replaced the display).
-void ForgetJpegScreenBits();
 // Whether decoding for a screen of this depth gives 8 bits with a palette.
 constexpr bool JpegDecodesTo8Bits(int screenBits, bool grayscale) { return grayscale || screenBits <= 8; }
 // The StretchBlt mode a decoded bitmap of bitmapBits is drawn with on such a screen.

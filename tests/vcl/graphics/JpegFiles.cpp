@@ -28,12 +28,8 @@ ScopedDisplay::ScopedDisplay(int planes, int bitsPixel, gdi::PixelFormat storage
     caps_.format = storage;
     caps_.sizePalette = planes * bitsPixel == 8 ? 256 : 0;
     gdi::SetDisplay(this);
-    ForgetJpegScreenBits();
 }
 
-ScopedDisplay::~ScopedDisplay() {
-    gdi::SetDisplay(nullptr);
-    ForgetJpegScreenBits();
-}
+ScopedDisplay::~ScopedDisplay() { gdi::SetDisplay(nullptr); }
 
 }  // namespace vcl::test

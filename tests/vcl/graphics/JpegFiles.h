@@ -25,12 +25,16 @@ std::vector<std::uint8_t> FlatJpeg(int width, int height, Rgb color, bool progre
 // Offset of the first marker `code` (0xC0 for SOF0 ...) in a JPEG stream; npos when absent.
 std::size_t FindMarker(const std::vector<std::uint8_t>& bytes, std::uint8_t code);
 
-// A display of the given depth, registered for its lifetime (and the JPEG depth cache reset on
-// both ends).
+// A display of the given depth, registered for its lifetime.
 class [[nodiscard]] ScopedDisplay : public gdi::Display {
 public:
     ScopedDisplay(int planes, int bitsPixel, gdi::PixelFormat storage);
     ~ScopedDisplay() override;
+    // From now on the display says it has this depth, as after a change of display mode.
+    void Report(int planes, int bitsPixel) {
+        caps_.planes = planes;
+        caps_.bitsPixel = bitsPixel;
+    }
     gdi::DeviceCaps Caps() override { return caps_; }
     gdi::SystemPalette* Palette() override { return caps_.sizePalette ? &palette_ : nullptr; }
 

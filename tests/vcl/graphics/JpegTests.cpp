@@ -17,12 +17,9 @@ using test::EncodeJpeg;
 using test::JpegRecipe;
 using test::FlatJpeg;
 
-// Each test starts with the depth cache unread and no display (a 32-bit screen).
+// Without a display of its own a test sees a 32-bit screen.
 class Jpeg : public ::testing::Test {
 protected:
-    void SetUp() override { ForgetJpegScreenBits(); }
-    void TearDown() override { ForgetJpegScreenBits(); }
-
     static void ExpectNear(const std::uint8_t* bgr, test::Rgb c, int tolerance, const std::string& where) {
         EXPECT_NEAR(bgr[2], c.r, tolerance) << where;
         EXPECT_NEAR(bgr[1], c.g, tolerance) << where;
@@ -137,17 +134,16 @@ TEST_F(Jpeg, ColourFilesOnAPaletteScreenDecodeTo8Bits) {
     EXPECT_LT(c.rgbRed, 40);
 }
 
-TEST_F(Jpeg, TheScreenDepthIsReadOnce) {
+TEST_F(Jpeg, TheScreenDepthIsReadOncePerDisplay) {
     {
-        const test::ScopedDisplay deep(1, 32, gdi::PixelFormat::Bgrx32);
-        EXPECT_EQ(JpegScreenBits(), 32);
+        const test::ScopedDisplay shallow(1, 8, gdi::PixelFormat::Indexed8);
+        EXPECT_EQ(JpegScreenBits(), 8);
     }
-    const test::ScopedDisplay planes(4, 1, gdi::PixelFormat::Indexed4);
+    EXPECT_EQ(JpegScreenBits(), 32) << "no display: read afresh";
+    test::ScopedDisplay planes(4, 1, gdi::PixelFormat::Indexed4);
     EXPECT_EQ(JpegScreenBits(), 4) << "planes times bits";
-    {
-        gdi::SetDisplay(nullptr);
-        EXPECT_EQ(JpegScreenBits(), 4) << "kept, not read again";
-    }
+    planes.Report(1, 32);
+    EXPECT_EQ(JpegScreenBits(), 4) << "kept, not read again, while the display stays";
 }
 
 struct ModeCase {
