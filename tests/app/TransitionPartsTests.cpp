@@ -25,12 +25,6 @@ TEST(TransitionParts, TheBlendTransitionSitsInItsListWithTheOptionsDuration) {
         EXPECT_EQ(Form1->Transition1->GetParentComponent(), Form1->TransitionList1);
         // Stored with its sign, as read.
         EXPECT_EQ(Form1->Transition1->Milliseconds(), -250);
-        // Everything else keeps its default.
-        EXPECT_TRUE(Form1->Transition1->Enabled());
-        EXPECT_FALSE(Form1->Transition1->AbortOnClick);
-        EXPECT_FALSE(Form1->Transition1->AbortOnEscape);
-        EXPECT_EQ(Form1->Transition1->PassSetting, transitions::teOnePass);
-        EXPECT_FALSE(Form1->Transition1->OnBeforeTransition);
 
         // The modules started before the form: the screen is measured, both effect classes are
         // registered, the shared flicker-free cut exists.

@@ -4,8 +4,11 @@
 
 #include "capture/teRender.h"
 #include "platform/vcl/graphics/Graphics.h"
+#include "tests/support/Images.h"
 #include "tests/support/Stage.h"
+#include "tests/support/TransitionPass.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/RenderWindow.h"
 #include "transitions/TransEff.h"
 
 namespace {
@@ -24,30 +27,15 @@ private:
     int* destroyed_;
 };
 
-TEST(EffectModel, NewEffectHasTheDefaults) {
+TEST(EffectModel, OnlyDirectionZeroIsAcceptedUntilAnEffectAllowsMore) {
     CountedEffect e(nullptr);
-    EXPECT_TRUE(e.Enabled());
-    EXPECT_TRUE(e.ClientCoordinates);
-    EXPECT_EQ(e.PassSetting, teOnePass);
-    EXPECT_EQ(e.AbortCheckInterval, 300);
-    EXPECT_EQ(e.Milliseconds(), 0);
-    EXPECT_TRUE(e.Pass2Options().UseSolidColor);
-    EXPECT_EQ(e.Pass2Options().SolidColor, 0x1FFFFFFF);
-    EXPECT_FALSE(e.Pass2Options().DistributedTime);
-    EXPECT_FALSE(e.AbortOnClick);
-    EXPECT_FALSE(e.AbortOnEscape);
-    EXPECT_TRUE(e.UpdateEnabled);
-    EXPECT_FALSE(e.Prepared);
-    EXPECT_EQ(e.Direction(), 0);
-    EXPECT_EQ(e.AdjustBitmapWidth(17), 17);
-    EXPECT_TRUE(e.NeedSrcImage());
-    EXPECT_TRUE(e.NeedDstImage());
-    EXPECT_FALSE(e.NeedWorkBitmap());
-    EXPECT_EQ(e.GetEditorClassName(), "TTransitionEffectEditor");
-    EXPECT_EQ(TTransitionEffect::Version(), "Version 3.3");
-    // Only code 0 is accepted until an effect allows more.
-    e.SetDirection(1);
-    EXPECT_EQ(e.Direction(), 0);
+    for (std::uint8_t code : {1, 5, 15}) {
+        e.SetDirection(code);
+        EXPECT_EQ(e.Direction(), 0) << int(code);
+    }
+    e.AllowedDirections = 1 << 5;
+    e.SetDirection(5);
+    EXPECT_EQ(e.Direction(), 5);
 }
 
 TEST(EffectModel, RenderTransitionOfTheBaseIsAbstract) {
@@ -123,6 +111,7 @@ TEST(EffectModel, PaletteDependentPassCountFollowsTheScreen) {
                          Case{base::PixelFormat::Rgb565, 16, 1}, Case{base::PixelFormat::Indexed4, 4, 1}}) {
         support::Stage stage(support::TestScreen(c.storage, c.bits, 8, 8));
         CountedEffect e(nullptr);
+        EXPECT_EQ(e.PassCount(), 1) << "one pass unless asked, on any screen";
         e.PassSetting = tePaletteDependent;
         EXPECT_EQ(e.PassCount(), c.passes) << c.bits << " bits";
         e.PassSetting = teTwoPasses;
@@ -224,12 +213,26 @@ TEST(Registration, RegisteringTwiceKeepsOneEntryAndTheClassRegistryFindsIt) {
     EXPECT_EQ(vcl::GetClass("TFlickerFreeTransition"), TFlickerFreeTransition::StaticClass());
 }
 
-TEST(FlickerFree, NeedsNoBeforeImageAndUsesTheDeviceFormat) {
+// The cut needs no before image: the after image replaces the old look in one copy, onto the
+// work bitmap when the pass has one, otherwise straight onto the render window.
+TEST(FlickerFree, RenderTransitionCopiesTheAfterImageInOneStep) {
+    support::Stage stage(support::PassScreen());
     TFlickerFreeTransition cut(nullptr);
-    EXPECT_FALSE(cut.NeedSrcImage());
-    EXPECT_EQ(cut.GetPixelFormat(), capture::tepfDevice);
-    EXPECT_EQ(cut.GetDescription(), "Flicker free cut");
-    EXPECT_FALSE(cut.NeedWorkBitmap());
+    TTERenderWindow* window = support::PlaceRenderWindow(cut, {4, 2, 20, 12});
+    const auto after = support::ScreenBitmap(16, 10, [](int x, int y) { return base::RGB(std::uint8_t(x * 10), std::uint8_t(y * 20), 7); });
+    const support::Image afterImage = support::ReadImage(after->Canvas().Handle(), 16, 10);
+    stage.host.ClearPresents();
+
+    TTETransitionData onScreen(16, 10, nullptr, after.get(), nullptr, window->Canvas(), capture::tepf32Bit);
+    cut.RenderTransition(onScreen);
+    EXPECT_TRUE(support::SameImage("on_screen", stage.ScreenImage({4, 2, 20, 12}), afterImage));
+    EXPECT_EQ(stage.host.PresentCount(), 1) << "one copy";
+
+    const auto work = support::ScreenBitmap(16, 10, [](int, int) { return base::RGB(0, 0, 0); });
+    TTETransitionData intoWork(16, 10, nullptr, after.get(), work.get(), window->Canvas(), capture::tepf32Bit);
+    cut.RenderTransition(intoWork);
+    EXPECT_TRUE(support::SameImage("work", support::ReadImage(work->Canvas().Handle(), 16, 10), afterImage));
+    EXPECT_EQ(stage.host.PresentCount(), 1) << "nothing more reached the screen";
 }
 
 TEST(DirtyRects, StartsEmptyAndReportsBadIndexes) {

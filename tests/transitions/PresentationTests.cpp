@@ -1,6 +1,7 @@
 // Frame presentation and abort checks on a render window placed on a headless screen.
 #include <gtest/gtest.h>
 
+#include "platform/gdi/Guards.h"
 #include "tests/support/Images.h"
 #include "tests/support/TransitionPass.h"
 #include "transitions/TransEff.h"
@@ -119,6 +120,38 @@ TEST(UpdateRenderWindow, NothingIsCopiedWhileUpdatesAreDisabled) {
     p.effect.UpdateRenderWindow(true);
     EXPECT_TRUE(p.ShowsFrameIn({}));
     EXPECT_EQ(p.effect.LastUpdateRect, (base::RECT{1, 1, 2, 2}));
+}
+
+// The render window's DC has a clip and a palette of its own when a frame is copied through the
+// render palette, with and without a part left out: the copy keeps inside that clip, and the DC
+// gets both back as they were.
+TEST(CopyToRenderWindow, GivesTheDcBackTheClipAndPaletteItHad) {
+    gdi::LOGPALETTE log;
+    log.palNumEntries = 1;
+    log.palPalEntry[0] = {10, 20, 30, 0};
+    for (const base::RECT excluded : {base::RECT{}, base::RECT{0, 0, 10, 10}}) {
+        SCOPED_TRACE(base::IsRectZero(excluded) ? "nothing left out" : "a part left out");
+        Presenting p;
+        const gdi::HDC dc = p.window->Canvas()->Handle();
+        const gdi::OwnedObject<gdi::HPALETTE> own(gdi::CreatePalette(log)), render(gdi::CreatePalette(log));
+        const gdi::OwnedObject<gdi::HRGN> clip(gdi::CreateRectRgn(0, 0, 30, 20));
+        gdi::SelectClipRgn(dc, clip.get());
+        gdi::SelectPalette(dc, own.get(), true);
+        p.window->RenderPalette = render.get();
+
+        p.effect.ExcludedRect = excluded;
+        p.effect.UpdateRenderWindow(false);
+        if (base::IsRectZero(excluded)) EXPECT_TRUE(p.ShowsFrameIn({{0, 0, 30, 20}}));
+        else EXPECT_TRUE(p.ShowsFrameIn({{10, 0, 30, 10}, {0, 10, 30, 20}}));
+        EXPECT_EQ(gdi::GetCurrentPalette(dc), own.get());
+        const gdi::OwnedObject<gdi::HRGN> now(gdi::CreateRectRgn(0, 0, 0, 0));
+        ASSERT_EQ(gdi::GetClipRgn(dc, now.get()), 1);
+        EXPECT_TRUE(gdi::EqualRgn(now.get(), clip.get()));
+
+        gdi::SelectPalette(dc, gdi::GetStockPalette(), true);
+        gdi::SelectClipRgn(dc, nullptr);
+        p.window->RenderPalette = nullptr;
+    }
 }
 
 // ---- CheckAbort ----

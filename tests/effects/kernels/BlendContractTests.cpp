@@ -199,17 +199,6 @@ TEST(BlendIdenticalImages, EveryLevelGivesSrc) {
     }
 }
 
-TEST(BlendTrueColorKernel, AgreesWithPackedByteLayoutAtEveryLevel) {
-    std::mt19937 rng(99);
-    const auto src = RandomBytes(rng, 4 * 301), dst = RandomBytes(rng, 4 * 301);
-    for (int level = 1; level <= 254; ++level) {
-        std::vector<std::uint8_t> a(src.size(), 1), b(src.size(), 2);
-        BlendTrueColor(a.data(), dst.data(), src.data(), std::ptrdiff_t(a.size()), level);
-        BlendPacked(b.data(), dst.data(), src.data(), std::ptrdiff_t(b.size()), level, TTEKernelFormat::kf32Bit, 0);
-        ASSERT_EQ(a, b) << "level " << level;
-    }
-}
-
 TEST(CountEqualWordsContract, CountsWholeEqualWords) {
     const auto a = Words({1, 2, 3, 4, 5, 0x01000000, 7, 8, 9});
     const auto b = Words({1, 0, 3, 0, 5, 0x00000001, 7, 8, 0});

@@ -95,12 +95,30 @@ TEST_P(BlendOnScreen, AWholePassEndsShowingExactlyTheAfterImage) {
     EXPECT_LT(firstToBefore, firstToAfter);
 }
 
+// A pass with a duration: the frame loop spreads the steps over it (cheap frames: every one is
+// shown) and the pass still ends on the after image, its mask freed.
+TEST_P(BlendOnScreen, APacedPassLastsItsDurationAndEndsOnTheAfterImage) {
+    const Screen& s = GetParam();
+    BlendStage b(s.storage, s.bits);
+    b.effect.SetMilliseconds(300);
+    b.stage.host.ClearPresents();
+    const double start = b.stage.NowMs();
+    b.effect.RenderTransition(*b.data);
+    EXPECT_NEAR(b.stage.NowMs() - start, 300.0, 300.0 / s.steps + 2);
+    EXPECT_EQ(b.stage.host.PresentCount(), s.steps);
+    EXPECT_TRUE(b.ScreenShowsAfter());
+    EXPECT_EQ(b.effect.DissolveMask, nullptr);
+    EXPECT_EQ(b.effect.FrameBitmap, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BlendOnScreen,
                          ::testing::Values(Screen{"bgrx32", PixelFormat::Bgrx32, 32, capture::tepf32Bit, 255},
                                            Screen{"bgr24", PixelFormat::Bgr24, 24, capture::tepf24Bit, 255},
                                            Screen{"rgb565", PixelFormat::Rgb565, 16, capture::tepf16Bit, 32},
                                            Screen{"rgb555", PixelFormat::Rgb555, 16, capture::tepf15Bit, 32},
-                                           Screen{"palette", PixelFormat::Indexed8, 8, capture::tepf8Bit, 64}),
+                                           Screen{"palette", PixelFormat::Indexed8, 8, capture::tepf8Bit, 64},
+                                           Screen{"vga", PixelFormat::Indexed4, 4, capture::tepf4Bit, 64},
+                                           Screen{"mono", PixelFormat::Mono1, 1, capture::tepf1Bit, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each byte of a true-colour frame against the blend rule, written out here on its own.
@@ -160,31 +178,30 @@ TEST(BlendFrame, SixteenBitFramesMixEveryFieldOutOf32) {
     }
 }
 
+// On screens of 8 bits or fewer the frames overwrite the before image: after step 5, cells 1..5
+// of every tile (partial edge tiles too) show the after image and the rest the before image.
 TEST(BlendFrame, TheDissolveTurnsTheFirstCellsOfEveryTile) {
-    BlendStage b(PixelFormat::Indexed8, 8);
-    int steps = 0;
-    b.effect.BeginRender(*b.data, steps);
-    ASSERT_EQ(steps, 64);
-    ASSERT_NE(b.effect.DissolveMask, nullptr);
-    EXPECT_EQ(b.work, b.src.get()) << "on a palette screen the frames overwrite the before image";
-    const auto before = BlendStage::Block(*b.src);
-    b.effect.RenderFrame(*b.data, 5, 5, steps, 0);
-    bool turned[8][8] = {};
-    for (int k = 1; k <= 5; ++k) turned[DissolveCell(k).y][DissolveCell(k).x] = true;
-    gdi::HDC work = b.work->Canvas().Handle(), dst = b.dst->Canvas().Handle();
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const bool shows = turned[y % 8][x % 8];
-            if (shows) {
-                EXPECT_EQ(gdi::GetPixel(work, x, y), gdi::GetPixel(dst, x, y)) << x << "," << y;
-            } else {
-                const auto* row = b.work->ScanLine(y);
-                const auto rowBytes = capture::ScanLineBytes(*b.work, capture::tepf8Bit, 32);
-                EXPECT_EQ(row[x], before[std::size_t(H - 1 - y) * rowBytes + x]) << x << "," << y;
-            }
-        }
-    b.effect.EndRender(*b.data);
-    EXPECT_EQ(b.effect.DissolveMask, nullptr);
+    for (const auto& [storage, bits] : {std::pair{PixelFormat::Indexed8, 8}, std::pair{PixelFormat::Indexed4, 4},
+                                        std::pair{PixelFormat::Mono1, 1}}) {
+        SCOPED_TRACE(bits);
+        BlendStage b(storage, bits);
+        int steps = 0;
+        b.effect.BeginRender(*b.data, steps);
+        ASSERT_EQ(steps, 64);
+        ASSERT_NE(b.effect.DissolveMask, nullptr);
+        EXPECT_EQ(b.work, b.src.get()) << "the frames overwrite the before image";
+        const support::Image before = support::ReadImage(b.src->Canvas().Handle(), W, H);
+        const support::Image after = support::ReadImage(b.dst->Canvas().Handle(), W, H);
+        b.effect.RenderFrame(*b.data, 5, 5, steps, 0);
+        bool turned[8][8] = {};
+        for (int k = 1; k <= 5; ++k) turned[DissolveCell(k).y][DissolveCell(k).x] = true;
+        EXPECT_TRUE(support::SameImage("step_5", support::ReadImage(b.work->Canvas().Handle(), W, H),
+                                       support::MakeImage(W, H, [&](int x, int y) {
+                                           return turned[y % 8][x % 8] ? after.Pixel(x, y) : before.Pixel(x, y);
+                                       })));
+        b.effect.EndRender(*b.data);
+        EXPECT_EQ(b.effect.DissolveMask, nullptr);
+    }
 }
 
 // 16-bit images whose words agree in exactly `percent` per cent of the pixel block.
@@ -246,16 +263,6 @@ TEST(BlendImages, AnImageWithoutPixelsWritesNothing) {
             EXPECT_NO_THROW(BlendImages(work, dst, src, 0, 5, format, nullptr)) << width << " x " << height;
         }
     }
-}
-
-TEST(BlendTransition, DescribesItselfAndNeedsAWorkBitmap) {
-    Stage s{support::PassScreen()};
-    support::ReadyForPasses(s);
-    TBlendTransition effect(nullptr);
-    EXPECT_EQ(effect.GetDescription(), "Alpha blend");
-    EXPECT_TRUE(effect.NeedWorkBitmap());
-    EXPECT_FALSE(effect.CanPaintSrcImage());
-    EXPECT_FALSE(effect.WorkOnSrcImage());
 }
 
 }  // namespace

@@ -32,8 +32,11 @@ public:
         stage_.clock.AdvanceMs(frameCostMs);
     }
 
+    int StepGranularity() override { return granularity; }
+
     double frameCostMs = 0;
     bool failInBegin = false;
+    int granularity = 1;
     std::vector<int> steps, deltas, prevSteps, presentsBefore;
     std::vector<double> times;
 
@@ -86,6 +89,38 @@ TEST(FrameLoop, WithoutADurationEveryStepIsDrawnInOrderThenTheAfterImageIsCopied
     EXPECT_TRUE(pass.ShowsDst());
     EXPECT_EQ(pass.effect.FrameBitmap, nullptr);
     EXPECT_EQ(pass.effect.DirtyRects, nullptr) << "EndRender freed the pass's list";
+}
+
+// Steps are whole multiples of the granularity, paced or not, and a pass never advances by less;
+// the after image ends it all the same.
+TEST(FrameLoop, AGranularityAboveOneDrawsOnlyItsMultiples) {
+    struct Case {
+        int ms;
+        double frameCostMs;
+    };
+    for (const Case c : {Case{0, 0}, Case{1000, 0}, Case{1000, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.ms << " ms, frames of " << c.frameCostMs << " ms");
+        Pass pass(255, c.ms);
+        pass.effect.granularity = 4;
+        pass.effect.frameCostMs = c.frameCostMs;
+        pass.Run();
+        const auto& steps = pass.effect.steps;
+        ASSERT_FALSE(steps.empty());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i] % 4, 0) << "frame " << i << ": step " << steps[i];
+            EXPECT_LT(steps[i], 255);
+            EXPECT_GE(pass.effect.deltas[i], 4) << "frame " << i;
+            EXPECT_EQ(pass.effect.prevSteps[i], i == 0 ? 0 : steps[i - 1]);
+        }
+        if (c.frameCostMs == 0) {
+            EXPECT_EQ(steps.size(), 63u) << "4, 8, ... 252";
+        }
+        if (c.ms > 0) {
+            // The last multiple drawn falls within one slot of four steps (or one frame) of the end.
+            EXPECT_NEAR(pass.NowMs() - pass.start, c.ms, c.frameCostMs + 4 * 1000.0 / 255 + 1);
+        }
+        EXPECT_TRUE(pass.ShowsDst());
+    }
 }
 
 TEST(FrameLoop, CheapFramesArePaddedSoEveryStepFillsTheDuration) {
