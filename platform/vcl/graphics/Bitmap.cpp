@@ -98,6 +98,15 @@ void FillWhite(gdi::HBITMAP bitmap, std::initializer_list<base::RECT> areas) {
         if (!base::IsRectEmpty(r)) gdi::FillRect(target.get(), r, gdi::GetStockBrush(gdi::WHITE_BRUSH));
 }
 
+// What no pixel covers (the end of each row, from its last partly used byte) reads as zero, as
+// in a bitmap made cleared; the fill then sets the used bits of that byte.
+void ZeroRowPadding(gdi::Bitmap& b) {
+    const std::size_t pixelBytes = std::size_t(b.Width()) * std::size_t(base::BitsPerPixel(b.Format())) / 8;
+    const std::size_t rowBytes = std::size_t(b.RowBytes());
+    if (pixelBytes == rowBytes) return;
+    for (int y = 0; y < b.Height(); ++y) std::memset(b.Bits() + std::size_t(y) * rowBytes + pixelBytes, 0, rowBytes - pixelBytes);
+}
+
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
@@ -163,7 +172,9 @@ void TBitmap::SetSize(int width, int height) {
         // A canvas made while the bitmap was empty holds a DC without it: start that DC anew.
         FreeContext();
         if (pixelFormat_ == pfDevice) storage_ = StorageFormat(pfDevice);
-        handle_ = gdi::CreateDIBitmap(width, height, storage_);
+        // Every pixel is about to be made white: clearing the block first would write it twice.
+        handle_ = gdi::CreateDIBitmapForOverwrite(width, height, storage_);
+        ZeroRowPadding(gdi::BitmapOf(handle_));
         ApplyPaletteToColors();
         FillWhite(handle_, {{0, 0, width, height}});
     }
