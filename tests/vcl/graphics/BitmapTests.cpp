@@ -135,6 +135,42 @@ TEST_F(BitmapTest, ResizingKeepsTheTopLeftContent) {
     EXPECT_THROW(b.SetSize(-1, 2), EInvalidGraphic);
 }
 
+// A large block freed by one bitmap is handed to the next of about its size, bytes and all: the
+// new bitmap must still be white in every pixel and zero past the last one of each row.
+TEST_F(BitmapTest, ANewBitmapInTheMemoryOfAnOldOneIsWhiteWithZeroPadding) {
+    struct Case {
+        TPixelFormat format;
+        int width;           // rows of about 4 KiB, a few bytes short of their padded length
+        std::uint8_t last;   // the row's last pixel byte, when the last pixel fills only part of it
+    };
+    const Case cases[] = {{pf1bit, 32767, 0xFE}, {pf4bit, 8191, 0xF0}, {pf16bit, 2047, 0xFF}, {pf24bit, 1366, 0xFF}};
+    constexpr int kHeight = 1100;  // over 4 MiB, so the block is kept when freed
+    for (const Case& c : cases) {
+        {
+            TBitmap dirty;
+            dirty.SetPixelFormat(c.format);
+            dirty.SetSize(c.width, kHeight);
+            const int rowBytes = gdi::BitmapOf(dirty.Handle()).RowBytes();
+            for (int y = 0; y < kHeight; ++y) std::memset(dirty.ScanLine(y), 0xA5, std::size_t(rowBytes));
+        }
+        TBitmap b;
+        b.SetPixelFormat(c.format);
+        b.SetSize(c.width, kHeight);
+        const int rowBytes = gdi::BitmapOf(b.Handle()).RowBytes();
+        const int bits = c.width * base::BitsPerPixel(gdi::BitmapOf(b.Handle()).Format());
+        const int full = bits / 8, used = (bits + 7) / 8;
+        int bad = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const std::uint8_t* row = b.ScanLine(y);
+            for (int i = 0; i < rowBytes; ++i) {
+                const std::uint8_t want = i < full ? 0xFF : (i < used ? c.last : 0);
+                if (row[i] != want && bad++ < 3) ADD_FAILURE() << int(c.format) << ": row " << y << " byte " << i << " is " << int(row[i]);
+            }
+        }
+        EXPECT_EQ(bad, 0) << int(c.format);
+    }
+}
+
 TEST_F(BitmapTest, NewBitmapsStartWhiteInEveryFormat) {
     for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
         TBitmap b;
