@@ -6,7 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Palette.h"
-#include "tests/gdi/raster_support.h"
+#include "tests/gdi/RasterSupport.h"
 #include "tests/support/Images.h"
 
 namespace gdi {

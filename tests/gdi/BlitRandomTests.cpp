@@ -7,7 +7,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/detail/PixelAccess.h"
-#include "tests/gdi/raster_support.h"
+#include "tests/gdi/RasterSupport.h"
 
 namespace gdi {
 namespace {

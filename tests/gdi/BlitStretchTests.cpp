@@ -6,7 +6,7 @@
 #include <random>
 
 #include "platform/gdi/Gdi.h"
-#include "tests/gdi/raster_support.h"
+#include "tests/gdi/RasterSupport.h"
 #include "tests/support/Images.h"
 
 namespace gdi {

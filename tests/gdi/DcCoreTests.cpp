@@ -7,7 +7,7 @@
 #include "platform/base/Exception.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Guards.h"
-#include "tests/gdi/raster_support.h"
+#include "tests/gdi/RasterSupport.h"
 #include "tests/support/Images.h"
 
 namespace gdi {

@@ -6,7 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Palette.h"
-#include "tests/gdi/raster_support.h"
+#include "tests/gdi/RasterSupport.h"
 
 namespace gdi {
 namespace {

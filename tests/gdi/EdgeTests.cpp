@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
-#include "tests/gdi/text_canvas.h"
+#include "tests/gdi/TextCanvas.h"
 
 namespace gdi {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/gdi/detail/PixelAccess.h"
 #include "platform/gdi/detail/RowConvert.h"
-#include "tests/gdi/raster_support.h"
+#include "tests/gdi/RasterSupport.h"
 
 namespace gdi {
 namespace {

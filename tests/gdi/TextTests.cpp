@@ -8,7 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Guards.h"
-#include "tests/gdi/text_canvas.h"
+#include "tests/gdi/TextCanvas.h"
 
 namespace gdi {
 namespace {
